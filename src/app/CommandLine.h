@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+
+// The options of the skypop command.
+struct CommandLine {
+    bool headless = false;
+    std::string scene = "Home";
+    std::string dataDir;
+    std::string settings;
+    std::optional<unsigned long long> seed;
+    float fixedDt = 1.0f / 60.0f;
+    std::optional<long long> now;  // seconds since the epoch, from --now (local time)
+    std::string script;
+    std::string record;
+    int width = 540, height = 960;
+    bool help = false;
+
+    // Null with error set on a bad option.
+    static std::optional<CommandLine> Parse(int argc, char** argv, std::string& error);
+    static std::string Usage();
+};

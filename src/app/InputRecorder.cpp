@@ -1,0 +1,35 @@
+#include "app/InputRecorder.h"
+
+#include <cstdio>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+InputRecorder::InputRecorder(const std::string& path) {
+    if (path.empty()) return;
+    out_.open(path);
+    if (!out_) {
+        eng::Debug::LogError("cannot write the recording to " + path);
+        return;
+    }
+    out_ << "# recorded input; replay with: skypop --headless --script THIS_FILE\n";
+}
+
+void InputRecorder::Frame(eng::Engine& e) {
+    if (!out_.is_open()) return;
+    const eng::InputFrame& in = e.FrameInput();
+    if (in.pointers.empty() && !in.backDown) return;
+    long long frame = e.FrameCount();
+    // Each recorded event runs one frame of its own when replayed; the frames between are filled in.
+    long long gap = frame - lastFrame_ - 1;
+    if (gap > 0) out_ << "frames " << gap << "\n";
+    char buf[96];
+    for (auto& p : in.pointers) {
+        std::snprintf(buf, sizeof buf, "%s %.4f %.4f\n", p.down ? "press" : "release", static_cast<double>(p.viewport.x),
+                      static_cast<double>(p.viewport.y));
+        out_ << buf;
+    }
+    if (in.backDown) out_ << "back\n";
+    lastFrame_ = frame + static_cast<long long>(in.pointers.size()) + (in.backDown ? 1 : 0) - 1;
+    out_.flush();
+}

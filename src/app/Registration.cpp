@@ -1,0 +1,18 @@
+#include "app/Registration.h"
+
+#include "core/CoreFlags.h"
+#include "game/GameComponents.h"
+#include "menus/MenuComponents.h"
+#include "platform/EngineComponents.h"
+#include "ui/UiComponents.h"
+
+void RegisterEverything() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::RegisterEngineComponents();
+    RegisterCoreFlags();
+    RegisterGameComponents();
+    RegisterUiComponents();
+    RegisterMenuComponents();
+}

@@ -1,0 +1,212 @@
+#include "app/ScriptRunner.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/BoxCollider2D.h"
+#include "platform/Camera.h"
+#include "platform/Dump.h"
+#include "platform/Engine.h"
+#include "platform/Preferences.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/UI.h"
+
+using eng::Engine;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+namespace {
+
+struct Shape {
+    int args;       // -1: the rest of the line, at least one word
+    const char* kinds;  // per argument: i integer, f number, w word
+};
+
+const std::map<std::string, Shape> kCommands = {
+    {"frames", {1, "i"}},       {"wait", {1, "f"}},          {"tap", {2, "ff"}},
+    {"press", {2, "ff"}},       {"release", {2, "ff"}},      {"tap-object", {-1, ""}},
+    {"tap-tag", {-1, ""}},      {"tap-component", {1, "w"}}, {"back", {0, ""}},
+    {"pref-set-int", {2, "wi"}}, {"pref-set-string", {-2, ""}}, {"dump", {-1, ""}},
+    {"screenshot", {-1, ""}},   {"quit", {0, ""}},
+};
+
+bool IsInt(const std::string& s) {
+    if (s.empty()) return false;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return s.size() < 11;
+}
+
+bool IsNumber(const std::string& s) {
+    try {
+        size_t used = 0;
+        float f = std::stof(s, &used);
+        return used == s.size() && std::isfinite(f);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// Viewport centre of the object, if it is active and on screen.
+std::optional<Vec2> VisibleCentre(Engine& e, GameObject& o) {
+    if (!o.ActiveInHierarchy() || o.IsMarkedForDestroy()) return std::nullopt;
+    auto* cam = e.MainCamera();
+    if (auto* ui = o.GetComponent<eng::UIRect>()) {
+        if (!ui->canvas() || !ui->canvas()->IsActiveAndEnabled()) return std::nullopt;
+        eng::Rect r = ui->ScreenRect();
+        return Vec2((r.x + r.width / 2) / static_cast<float>(e.ScreenWidth()),
+                    (r.y + r.height / 2) / static_cast<float>(e.ScreenHeight()));
+    }
+    if (!cam) return std::nullopt;
+    auto* sr = o.GetComponent<eng::SpriteRenderer>();
+    auto* col = o.GetComponent<eng::BoxCollider2D>();
+    if (sr && !sr->isVisible()) return std::nullopt;
+    Vec3 centre;
+    if (col) centre = col->WorldBounds().Center();
+    else if (sr) centre = sr->bounds().Center();
+    else return std::nullopt;
+    Vec3 v = cam->WorldToViewportPoint(centre);
+    if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return std::nullopt;
+    return Vec2(v);
+}
+
+}  // namespace
+
+const char* ScriptRunner::Help() {
+    return "Script commands, one a line ('#' starts a comment):\n"
+           "  frames N                 run N frames\n"
+           "  wait SECONDS             run frames for that much time\n"
+           "  tap X Y                  press, one frame, release, one frame (viewport coordinates 0..1)\n"
+           "  press X Y | release X Y  one pointer event, then one frame\n"
+           "  tap-object NAME          tap the centre of the first active, visible object of that name\n"
+           "  tap-tag TAG              ... of that tag\n"
+           "  tap-component TYPE       ... with a component of that type\n"
+           "  back                     the back key, then one frame\n"
+           "  pref-set-int KEY N       store an integer preference\n"
+           "  pref-set-string KEY TEXT store a text preference\n"
+           "  dump FILE                write the state as JSON\n"
+           "  screenshot FILE          write the frame as drawn, as PNG\n"
+           "  quit                     end the run (as an app quit)\n";
+}
+
+std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(const std::string& text, std::string& error) {
+    std::vector<Command> out;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = raw;
+        if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        Command c;
+        c.line = lineNo;
+        std::istringstream words(line);
+        words >> c.name;
+        c.rest = Trim(line.substr(c.name.size()));
+        for (std::string w; words >> w;) c.args.push_back(w);
+        auto it = kCommands.find(c.name);
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(lineNo) + ": " + why + ": " + Trim(raw);
+            return std::nullopt;
+        };
+        if (it == kCommands.end()) return fail("unknown command \"" + c.name + "\"");
+        const Shape& s = it->second;
+        if (s.args == -1) {
+            if (c.rest.empty()) return fail(c.name + " needs an argument");
+        } else if (s.args == -2) {
+            if (c.args.size() < 2) return fail(c.name + " needs a key and a text");
+        } else {
+            if (static_cast<int>(c.args.size()) != s.args)
+                return fail(c.name + " takes " + std::to_string(s.args) + " argument(s)");
+            for (int i = 0; i < s.args; ++i) {
+                const std::string& a = c.args[static_cast<size_t>(i)];
+                char k = s.kinds[i];
+                if (k == 'i' && !IsInt(a)) return fail("\"" + a + "\" is not a whole number");
+                if (k == 'f' && !IsNumber(a)) return fail("\"" + a + "\" is not a number");
+            }
+            if (c.name == "frames" && std::stoi(c.args[0]) < 0) return fail("frames takes a count of 0 or more");
+            if (c.name == "wait" && std::stof(c.args[0]) < 0) return fail("wait takes 0 seconds or more");
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt, std::string& error) {
+    long long nextFinger = 1000;
+    std::vector<long long> held;
+    auto frames = [&](long long n) {
+        for (long long i = 0; i < n && !e.QuitRequested(); ++i) e.Step(dt);
+    };
+    auto press = [&](Vec2 v) {
+        long long f = nextFinger++;
+        held.push_back(f);
+        e.Inject({f, v, true});
+        frames(1);
+        return f;
+    };
+    auto release = [&](Vec2 v, long long finger) {
+        e.Inject({finger, v, false});
+        frames(1);
+    };
+    for (const Command& c : commands) {
+        if (e.QuitRequested()) break;
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(c.line) + ": " + why;
+            return false;
+        };
+        const auto& a = c.args;
+        if (c.name == "frames") frames(std::stoll(a[0]));
+        else if (c.name == "wait") frames(static_cast<long long>(std::ceil(std::stod(a[0]) / dt - 1e-6)));
+        else if (c.name == "tap") {
+            Vec2 v(std::stof(a[0]), std::stof(a[1]));
+            long long f = press(v);
+            held.pop_back();
+            release(v, f);
+        } else if (c.name == "press") press({std::stof(a[0]), std::stof(a[1])});
+        else if (c.name == "release") {
+            if (held.empty()) return fail("release with no press held");
+            long long f = held.back();
+            held.pop_back();
+            release({std::stof(a[0]), std::stof(a[1])}, f);
+        } else if (c.name == "tap-object" || c.name == "tap-tag" || c.name == "tap-component") {
+            std::optional<Vec2> at;
+            for (auto& o : e.Objects()) {
+                bool match = c.name == "tap-object" ? o->name == c.rest
+                             : c.name == "tap-tag"  ? o->tag == c.rest
+                                                    : o->GetComponent(c.rest) != nullptr;
+                if (match && (at = VisibleCentre(e, *o))) break;
+            }
+            if (!at) return fail("no active, visible object for " + c.name + " " + c.rest);
+            long long f = press(*at);
+            held.pop_back();
+            release(*at, f);
+        } else if (c.name == "back") {
+            e.InjectBack();
+            frames(1);
+        } else if (c.name == "pref-set-int") e.prefs().SetInt(a[0], std::stoi(a[1]));
+        else if (c.name == "pref-set-string") e.prefs().SetString(a[0], Trim(c.rest.substr(a[0].size())));
+        else if (c.name == "dump") {
+            std::ofstream out(c.rest);
+            if (!out) return fail("cannot write " + c.rest);
+            out << eng::DumpState(e).dump(1) << "\n";
+        } else if (c.name == "screenshot") {
+            if (!e.Screenshot(c.rest)) return fail("cannot write screenshot " + c.rest);
+        } else if (c.name == "quit") break;
+    }
+    return true;
+}

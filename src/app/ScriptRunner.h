@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Engine;
+}
+
+// A scripted headless run: one command a line, '#' starts a comment.
+class ScriptRunner {
+public:
+    struct Command {
+        int line = 0;
+        std::string name;
+        std::vector<std::string> args;
+        std::string rest;  // everything after the command word (pref-set-string TEXT, file names with spaces)
+    };
+    // Checks every line before anything runs; on a bad line, error names it and nothing is returned.
+    static std::optional<std::vector<Command>> Parse(const std::string& text, std::string& error);
+    // Runs the commands; false with error set when a command cannot be carried out.
+    static bool Run(eng::Engine& engine, const std::vector<Command>& commands, float dt, std::string& error);
+    static const char* Help();
+};

@@ -1,0 +1,129 @@
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "app/InputRecorder.h"
+#include "app/Registration.h"
+#include "app/ScriptRunner.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SdlBackend.h"
+
+namespace {
+
+std::string DefaultDataDir() {
+    if (char* p = SDL_GetPrefPath("Skypop", "skypop")) {
+        std::string s = p;
+        SDL_free(p);
+        return s;
+    }
+    return ".skypop";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = CommandLine::Parse(argc, argv, error);
+    if (!cl) {
+        std::fprintf(stderr, "skypop: %s\n\n%s", error.c_str(), CommandLine::Usage().c_str());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(CommandLine::Usage().c_str(), stdout);
+        return 0;
+    }
+    std::vector<ScriptRunner::Command> script;
+    if (!cl->script.empty()) {
+        if (!cl->headless) {
+            std::fprintf(stderr, "skypop: --script drives a headless run; add --headless\n");
+            return 2;
+        }
+        auto text = eng::Files::Read(cl->script);
+        if (!text) {
+            std::fprintf(stderr, "skypop: cannot read script %s\n", cl->script.c_str());
+            return 2;
+        }
+        auto parsed = ScriptRunner::Parse(*text, error);
+        if (!parsed) {
+            std::fprintf(stderr, "skypop: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::move(*parsed);
+    }
+
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "skypop: SDL does not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    RegisterEverything();
+
+    eng::EngineOptions options;
+    options.dataDir = cl->dataDir.empty() ? DefaultDataDir() : cl->dataDir;
+    if (cl->headless) {
+        options.backend = std::make_unique<eng::HeadlessBackend>(cl->width, cl->height, false);
+    } else {
+        auto window = eng::SdlBackend::Create(cl->width, cl->height, error);
+        if (!window) {
+            std::fprintf(stderr,
+                         "skypop: cannot open a window: %s\n"
+                         "skypop: no display? run it under a display server, or use --headless for a run without "
+                         "a window\n",
+                         error.c_str());
+            SDL_Quit();
+            return 1;
+        }
+        options.backend = std::move(window);
+        options.audio = true;
+    }
+    int status = 0;
+    {
+        eng::Engine engine(std::move(options));
+        if (!cl->settings.empty()) {
+            auto text = eng::Files::Read(cl->settings);
+            nlohmann::json s;
+            try {
+                if (text) s = nlohmann::json::parse(*text);
+            } catch (const nlohmann::json::exception& e) {
+                eng::Debug::LogError("settings file " + cl->settings + " is not valid JSON: " + e.what());
+            }
+            if (!text) eng::Debug::LogError("cannot read settings file " + cl->settings);
+            if (s.is_object()) engine.SetSettings(s);
+        }
+        if (cl->seed) eng::Random::Seed(*cl->seed);
+        if (cl->now) engine.SetNow(*cl->now);
+        if (!engine.LoadSceneNow(cl->scene)) {
+            std::fprintf(stderr, "skypop: the scene \"%s\" did not load (see the log above)\n", cl->scene.c_str());
+            status = 1;
+        } else if (cl->headless) {
+            if (script.empty()) {
+                for (int i = 0; i < 60 && !engine.QuitRequested(); ++i) engine.Step(cl->fixedDt);
+            } else if (!ScriptRunner::Run(engine, script, cl->fixedDt, error)) {
+                std::fprintf(stderr, "skypop: %s\n", error.c_str());
+                status = 2;
+            }
+            engine.Shutdown();
+        } else {
+            InputRecorder recorder(cl->record);
+            Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
+            while (!engine.QuitRequested()) {
+                Uint64 now = SDL_GetPerformanceCounter();
+                float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+                last = now;
+                engine.Step(dt);
+                recorder.Frame(engine);
+            }
+            engine.Shutdown();
+        }
+    }
+    SDL_Quit();
+    return status;
+}

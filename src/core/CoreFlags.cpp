@@ -1,0 +1,26 @@
+#include "core/CoreFlags.h"
+
+#include "core/ContantsScript.h"
+#include "core/SetDifficulty.h"
+#include "platform/Flags.h"
+
+void RegisterCoreFlags() {
+    using eng::Flags;
+    Flags::Register("ContantsScript.isParentOnScreen", &ContantsScript::isParentOnScreen);
+    Flags::Register("ContantsScript.isParentalShown", &ContantsScript::isParentalShown);
+    Flags::Register("ContantsScript.additionAnswer", &ContantsScript::additionAnswer);
+    Flags::Register("ContantsScript.randomBool", &ContantsScript::randomBool);
+    Flags::Register("ContantsScript.parentalOrigin", &ContantsScript::parentalOrigin);
+    Flags::Register("ContantsScript.adUrl", &ContantsScript::adUrl);
+    Flags::Register("ContantsScript.isEndlessMode", &ContantsScript::isEndlessMode);
+    Flags::Register("ContantsScript.isPictureAdLoaded", &ContantsScript::isPictureAdLoaded);
+    eng::Flags::All()["ContantsScript.adsList"] = [] {
+        if (!ContantsScript::adsList) return nlohmann::json();
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& e : *ContantsScript::adsList)
+            a.push_back({{"url", e.url}, {"imagelink", e.imagelink}, {"Bundleid", e.Bundleid}});
+        return a;
+    };
+    Flags::Register("SetDifficulty.speed", &SetDifficulty::speed);
+    Flags::Register("SetDifficulty.interval", &SetDifficulty::interval);
+}

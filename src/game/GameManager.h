@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+
+// Freezes the start of a game under its how-to-play overlay and makes new balloons faster every 30 s.
+class GameManager : public eng::Component {
+    SKY_COMPONENT(GameManager)
+    float interval = 0.1f;               // taken off the controller's interval at each step
+    float speed = 0.1f;                  // taken off the hop duration at each step
+    float speedIncreaseInterval = 30;    // seconds of game time between steps
+    static inline bool isChallengeMode = false;
+    eng::TemplatePtr goHTP_Challenge;
+    eng::TemplatePtr goHTP_Simple;
+    eng::TemplatePtr goHTP_Endless;
+
+    static void Describe(eng::TypeBuilder<GameManager>& t);
+
+    // Schedules the ramp, freezes time and shows the overlay of the chosen mode.
+    void Start() override;
+    // One ramp step; scheduled on itself as "IncreaseDifficulty".
+    void IncreaseDifficulty();
+    // Stores the quit mark.
+    void OnApplicationQuit() override;
+};

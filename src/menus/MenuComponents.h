@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the menu components known to scene files.
+void RegisterMenuComponents();

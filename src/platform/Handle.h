@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+namespace eng {
+
+class GameObject;
+using ObjectId = uint64_t;
+
+// A reference to an object that knows when the object is gone: Get() is null once it was destroyed.
+class ObjectHandle {
+public:
+    ObjectHandle() = default;
+    ObjectHandle(GameObject* object);  // NOLINT: handles are made from raw objects everywhere
+    GameObject* Get() const;
+    GameObject* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const ObjectHandle& o) const { return id == o.id; }
+    ObjectId id = 0;
+};
+
+}  // namespace eng

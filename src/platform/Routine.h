@@ -1,0 +1,90 @@
+#pragma once
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+namespace eng {
+
+// What a suspended routine waits for.
+struct RoutineWait {
+    enum class Kind { None, Seconds, Frame, Until } kind = Kind::None;
+    double until = 0;               // game time at which a Seconds wait ends
+    std::function<bool()> done;     // Until: polled once a frame
+};
+
+// A routine is a C++20 coroutine owned by a component; it ends with its object.
+// It runs its first step at once, when started, up to its first wait.
+class Routine {
+public:
+    struct promise_type {
+        RoutineWait wait;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { throw; }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            handle_ = o.handle_;
+            o.handle_ = nullptr;
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    bool Done() const { return !handle_ || handle_.done(); }
+    RoutineWait& Wait() { return handle_.promise().wait; }
+    void Resume() {
+        handle_.promise().wait = {};
+        handle_.resume();
+    }
+
+private:
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = nullptr;
+    }
+    Handle handle_;
+};
+
+double GameClockNow();  // game time used by WaitForSeconds; defined by the engine
+
+// co_await WaitForSeconds{0.5f}: resumes once that much game time has passed.
+struct WaitForSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().wait.kind = RoutineWait::Kind::Seconds;
+        h.promise().wait.until = GameClockNow() + static_cast<double>(seconds);
+    }
+    void await_resume() const noexcept {}
+};
+
+// co_await NextFrame{}: resumes in the next frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const { h.promise().wait.kind = RoutineWait::Kind::Frame; }
+    void await_resume() const noexcept {}
+};
+
+// co_await WaitUntil{pred}: resumes in the first frame in which pred() is true (a request has finished).
+struct WaitUntil {
+    std::function<bool()> done;
+    bool await_ready() const { return done && done(); }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().wait.kind = RoutineWait::Kind::Until;
+        h.promise().wait.done = done;
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace eng

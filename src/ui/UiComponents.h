@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the presentation components known to scene files.
+void RegisterUiComponents();

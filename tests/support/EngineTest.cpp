@@ -1,0 +1,124 @@
+#include "support/EngineTest.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Registration.h"
+#include "core/ContantsScript.h"
+#include "core/SetDifficulty.h"
+#include "game/BalloonSpawner.h"
+#include "game/GameManager.h"
+#include "platform/BoxCollider2D.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SpriteRenderer.h"
+
+#ifndef SKYPOP_ASSET_DIR
+#define SKYPOP_ASSET_DIR "assets"
+#endif
+
+void ResetSharedFlags() {
+    ContantsScript::isParentOnScreen = false;
+    ContantsScript::isParentalShown = false;
+    ContantsScript::additionAnswer = 0;
+    ContantsScript::randomBool = 0;
+    ContantsScript::parentalOrigin.clear();
+    ContantsScript::adUrl.clear();
+    ContantsScript::isEndlessMode = false;
+    ContantsScript::isPictureAdLoaded = false;
+    ContantsScript::adsList.reset();
+    SetDifficulty::speed = 0.5f;
+    SetDifficulty::interval = 1.0f;
+    BalloonSpawner::currentState = GameStates::Playing;
+    BalloonSpawner::isChallangeMode = false;
+    GameManager::isChallengeMode = false;
+}
+
+void EngineTest::SetUp() {
+    RegisterEverything();
+    ResetSharedFlags();
+    eng::Random::Seed(12345);
+    char tmpl[] = "/tmp/skypop-test-XXXXXX";
+    char* dir = mkdtemp(tmpl);
+    ASSERT_NE(dir, nullptr);
+    dataDir = dir;
+    eng::Debug::SetEcho(std::getenv("SKYPOP_TEST_LOG") != nullptr);
+    eng::Debug::SetSink([this](const std::string& line) { logs.push_back(line); });
+    Restart();
+}
+
+void EngineTest::Restart() {
+    engine_.reset();
+    eng::EngineOptions o;
+    o.assetDir = SKYPOP_ASSET_DIR;
+    o.dataDir = dataDir;
+    engine_ = std::make_unique<eng::Engine>(std::move(o));
+}
+
+void EngineTest::TearDown() {
+    engine_.reset();
+    eng::Debug::SetSink(nullptr);
+    eng::Debug::SetEcho(true);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    ResetSharedFlags();
+}
+
+void EngineTest::Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine_->Step(dt);
+}
+
+void EngineTest::StepSeconds(float seconds) {
+    int n = static_cast<int>(seconds / dt + 0.5f);
+    Step(n);
+}
+
+eng::Vec2 EngineTest::ViewportOf(eng::GameObject* o) const {
+    auto* cam = engine_->MainCamera();
+    if (!cam || !o) return {0.5f, 0.5f};
+    eng::Vec3 centre = o->Position();
+    if (auto* c = o->GetComponent<eng::BoxCollider2D>()) centre = c->WorldBounds().Center();
+    else if (auto* r = o->GetComponent<eng::SpriteRenderer>()) centre = r->bounds().Center();
+    return eng::Vec2(cam->WorldToViewportPoint(centre));
+}
+
+void EngineTest::Press(eng::GameObject* o) {
+    engine_->Inject({nextFinger_, ViewportOf(o), true});
+    Step();
+}
+
+void EngineTest::Release(eng::GameObject* o) {
+    engine_->Inject({nextFinger_++, ViewportOf(o), false});
+    Step();
+}
+
+void EngineTest::Tap(eng::GameObject* o) {
+    eng::Vec2 v = ViewportOf(o);
+    engine_->Inject({nextFinger_, v, true});
+    Step();
+    engine_->Inject({nextFinger_++, v, false});
+    Step();
+}
+
+eng::GameObject* EngineTest::MakeCamera() {
+    auto* cam = engine_->CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->localPosition = {0, 0, -10};
+    cam->AddComponent<eng::Camera>();
+    return cam;
+}
+
+bool EngineTest::Logged(const std::string& line) const { return CountLogged(line) > 0; }
+
+int EngineTest::CountLogged(const std::string& line) const {
+    int n = 0;
+    for (auto& l : logs)
+        if (l == line) ++n;
+    return n;
+}
+
+bool EngineTest::LoadJsonScene(const std::string& name, const std::string& json) {
+    engine_->AddScene(name, nlohmann::json::parse(json));
+    return engine_->LoadSceneNow(name);
+}
