@@ -11,6 +11,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::strin
         error = SDL_GetError();
         return nullptr;
     }
+    // With no display SDL falls back to a window-less driver; a player would see nothing, so that is a failure
+    // unless it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcmp(asked, driver) == 0)) {
+        error = "no display found (SDL chose its \"" + std::string(driver) + "\" video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is reported once, as a finger
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
