@@ -1,9 +1,38 @@
 #include "menus/MenuComponents.h"
 
+#include "menus/AbcScript.h"
+#include "menus/AlphabetsScript.h"
+#include "menus/AnimalScript.h"
+#include "menus/ArcadeScript.h"
+#include "menus/ChallengeScript.h"
+#include "menus/EasyScript.h"
+#include "menus/EndlessScript.h"
+#include "menus/ExitApp.h"
+#include "menus/FruitScript.h"
+#include "menus/HighScript.h"
+#include "menus/MediumScript.h"
+#include "menus/NumberScript.h"
+#include "menus/SelectionMenuScript.h"
+#include "menus/StartScript.h"
+#include "menus/TimeModeScript.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Flags.h"
 
 void RegisterMenuComponents() {
     auto& r = eng::ComponentRegistry::Get();
-    (void)r;
+    r.Register<StartScript>();
+    r.Register<SelectionMenuScript>();
+    r.Register<EasyScript>();
+    r.Register<MediumScript>();
+    r.Register<EndlessScript>();
+    r.Register<HighScript>();
+    r.Register<ChallengeScript>();
+    r.Register<AlphabetsScript>();
+    r.Register<AbcScript>();
+    r.Register<AnimalScript>();
+    r.Register<ArcadeScript>();
+    r.Register<FruitScript>();
+    r.Register<NumberScript>();
+    r.Register<TimeModeScript>();
+    r.Register<ExitApp>();
 }

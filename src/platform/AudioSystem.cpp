@@ -63,6 +63,8 @@ AudioClipPtr AudioSystem::Load(const std::string& path) {
 }
 
 int AudioSystem::Play(const AudioClip& clip, float volume, bool loop) {
+    ++playRequests;
+    lastPlayed = clip.path;
     if (!open_ || !clip.chunk) return -1;
     int ch = Mix_PlayChannel(-1, clip.chunk, loop ? -1 : 0);
     if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));

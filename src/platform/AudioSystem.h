@@ -17,6 +17,9 @@ public:
     void Stop(int channel);
     // Real time that the engine counts is-playing against.
     double now = 0;
+    // Every play asked for, heard or silent, so that tests can tell a sound was played without a device.
+    int playRequests = 0;
+    std::string lastPlayed;  // path of the clip of the last request
 
 private:
     bool open_ = false;

@@ -347,3 +347,7 @@ private:
 };
 
 }  // namespace eng
+
+// ComponentRef's members need the whole GameObject; bringing it in here lets a component header that
+// names only this file use ComponentRef fields without link errors.
+#include "platform/GameObject.h"  // IWYU pragma: export

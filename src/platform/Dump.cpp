@@ -23,7 +23,9 @@ nlohmann::json DumpState(Engine& e) {
         oj["tag"] = o->tag;
         oj["active"] = o->ActiveInHierarchy();
         oj["parent"] = o->Parent() ? json(o->Parent()->name) : json();
-        oj["scene"] = o->keepOnLoad ? std::string("DontDestroyOnLoad") : e.SceneNameOf(o->SceneId());
+        const GameObject* root = o.get();
+        while (root->Parent()) root = root->Parent();
+        oj["scene"] = root->keepOnLoad ? std::string("DontDestroyOnLoad") : e.SceneNameOf(o->SceneId());
         Vec3 p = o->Position();
         Quat q = o->Rotation();
         Vec3 s = o->LossyScale();

@@ -31,6 +31,7 @@ namespace eng {
 static Engine* gEngine = nullptr;
 
 double GameClockNow() { return gEngine ? gEngine->GameTime() : 0; }
+long long FrameClockNow() { return gEngine ? gEngine->FrameCount() : 0; }
 
 ObjectHandle::ObjectHandle(GameObject* object) : id(object ? object->Id() : 0) {}
 GameObject* ObjectHandle::Get() const { return (id && gEngine) ? gEngine->FindById(id) : nullptr; }
@@ -111,7 +112,7 @@ void Engine::Step(float realDt) {
     DeliverPointers();     // 4
     UpdateComponents();    // 5
     scheduler_.RunDue(gameTime_);          // 6
-    scheduler_.ResumeRoutines(gameTime_);
+    scheduler_.ResumeRoutines(gameTime_, frame_);
     tweens_.Advance(deltaTime_);           // 7
     ComputeVisibility();                   // 8
     if (backend_->DrawsEveryFrame()) {     // 9
@@ -210,7 +211,8 @@ void Engine::DeliverPointers() {
 }
 
 void Engine::ComputeVisibility() {
-    std::vector<Bounds> views;
+    std::vector<Bounds>& views = views_;  // kept between frames: no allocation per frame
+    views.clear();
     for (auto* cam : cameras)
         if (cam->IsActiveAndEnabled()) views.push_back(cam->ViewBounds());
     std::vector<SpriteRenderer*> left;
@@ -469,6 +471,8 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
         for (auto& o : objects_)
             if (!o->Parent() && !o->keepOnLoad) Destroy(o.get());
         DestroyMarked();
+        // What is left was kept: it belongs to no scene now, so that the scenes it came from can end.
+        for (auto& o : objects_) o->sceneId_ = 0;
         scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
                                      [&](const SceneSlot& s) {
                                          return std::none_of(objects_.begin(), objects_.end(), [&](auto& o) {

@@ -193,6 +193,7 @@ private:
 
     InputFrame injected_, frameInput_;
     std::vector<Press> presses_;
+    std::vector<Bounds> views_;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double gameTime_ = 0, realTime_ = 0, levelLoadTime_ = 0;

@@ -35,7 +35,7 @@ void GameObject::RefreshActive(bool wasActive) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        if (!o->active_) continue;
+        if (o != this && !o->active_) continue;
         if (now) Engine::Instance().ActivateComponents(*o);
         else Engine::Instance().DeactivateComponents(*o);
         for (auto* c : o->children_) stack.push_back(c);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -15,9 +16,10 @@ void Preferences::Load() {
     values_.clear();
     if (path_.empty()) return;
     auto text = Files::Read(path_, 4u << 20);
-    if (!text) return;  // no file yet: defaults
+    if (!text && !Files::Exists(path_)) return;  // no file yet: defaults
     bool ok = false;
     try {
+        if (!text) throw std::runtime_error("unreadable or too big");
         auto j = nlohmann::json::parse(*text);
         if (j.is_object()) {
             ok = true;
@@ -31,7 +33,7 @@ void Preferences::Load() {
                     ok = false;
             }
         }
-    } catch (const nlohmann::json::exception&) {
+    } catch (const std::exception&) {
         ok = false;
     }
     if (!ok) {

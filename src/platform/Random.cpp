@@ -1,5 +1,7 @@
 #include "platform/Random.h"
 
+#include <algorithm>
+
 namespace eng {
 
 std::mt19937_64& Random::Gen() {
@@ -21,7 +23,12 @@ float Random::Value() {
     return static_cast<float>(bits) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    // Weighted so that 0 and 1 give the bounds themselves; clamped against rounding in between.
+    float v = Value();
+    float x = min * (1 - v) + max * v;
+    return std::clamp(x, std::min(min, max), std::max(min, max));
+}
 
 Vec3 Random::InsideUnitSphere() {
     for (;;) {

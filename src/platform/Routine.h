@@ -10,6 +10,7 @@ struct RoutineWait {
     enum class Kind { None, Seconds, Frame, Until } kind = Kind::None;
     double until = 0;               // game time at which a Seconds wait ends
     std::function<bool()> done;     // Until: polled once a frame
+    long long frame = 0;            // the frame the wait began in; it ends in a later one
 };
 
 // A routine is a C++20 coroutine owned by a component; it ends with its object.
@@ -56,7 +57,8 @@ private:
     Handle handle_;
 };
 
-double GameClockNow();  // game time used by WaitForSeconds; defined by the engine
+double GameClockNow();      // game time used by WaitForSeconds; defined by the engine
+long long FrameClockNow();  // the engine's frame count, so that no wait ends in the frame it began
 
 // co_await WaitForSeconds{0.5f}: resumes once that much game time has passed.
 struct WaitForSeconds {
@@ -65,6 +67,7 @@ struct WaitForSeconds {
     void await_suspend(Routine::Handle h) const {
         h.promise().wait.kind = RoutineWait::Kind::Seconds;
         h.promise().wait.until = GameClockNow() + static_cast<double>(seconds);
+        h.promise().wait.frame = FrameClockNow();
     }
     void await_resume() const noexcept {}
 };
@@ -72,7 +75,10 @@ struct WaitForSeconds {
 // co_await NextFrame{}: resumes in the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { h.promise().wait.kind = RoutineWait::Kind::Frame; }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().wait.kind = RoutineWait::Kind::Frame;
+        h.promise().wait.frame = FrameClockNow();
+    }
     void await_resume() const noexcept {}
 };
 
@@ -83,6 +89,7 @@ struct WaitUntil {
     void await_suspend(Routine::Handle h) const {
         h.promise().wait.kind = RoutineWait::Kind::Until;
         h.promise().wait.done = done;
+        h.promise().wait.frame = FrameClockNow();
     }
     void await_resume() const noexcept {}
 };

@@ -29,7 +29,7 @@ public:
         try {
             return loader_.LoadTemplate(path);
         } catch (const LoadError& e) {
-            Fail(std::string("template ") + path + " does not load: " + e.what());
+            throw LoadError(Where() + "template " + path + " does not load: " + e.what());
         }
     }
     void ResolveLater(const std::string& namePath, std::function<void(GameObject*)> set) override {
@@ -80,6 +80,12 @@ public:
     std::vector<std::pair<std::string, GameObject*>> paths_;
     std::vector<Pending> pending_;
 };
+
+// Children are released from their unique_ptr while building; this frees a detached tree on failure.
+void FreeTree(GameObject* o) {
+    for (auto* c : std::vector<GameObject*>(o->Children())) FreeTree(c);
+    delete o;
+}
 
 void ReadTransform(const Json& j, GameObject& o, FileContext& ctx) {
     ctx.field_ = "position";
@@ -168,10 +174,16 @@ std::unique_ptr<GameObject> BuildObject(Engine& engine, SceneLoader& loader, con
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) ctx.Fail("\"children\" expects a list");
-        for (auto& ch : j["children"]) {
-            auto child = BuildObject(engine, loader, ch, path, ctx);
-            GameObject* raw = child.release();  // owned by the engine once adopted; parent keeps the link
-            raw->SetParent(o.get(), false);
+        try {
+            for (auto& ch : j["children"]) {
+                auto child = BuildObject(engine, loader, ch, path, ctx);
+                GameObject* raw = child.release();  // owned by the engine once adopted; parent keeps the link
+                raw->SetParent(o.get(), false);
+            }
+        } catch (...) {
+            // The children built before the bad one hang only by the parent's links.
+            for (auto* c : std::vector<GameObject*>(o->Children())) FreeTree(c);
+            throw;
         }
     }
     ctx.object_ = saved;
@@ -193,12 +205,6 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::BuildSceneFile(const std::
         throw LoadError(file + ": not valid JSON: " + e.what());
     }
     return BuildScene(file, data);
-}
-
-// Children are released from their unique_ptr while building; this frees a detached tree on failure.
-static void FreeTree(GameObject* o) {
-    for (auto* c : std::vector<GameObject*>(o->Children())) FreeTree(c);
-    delete o;
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneLoader::BuildScene(const std::string& file, const Json& data) {
@@ -235,7 +241,8 @@ TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
     // Cached before the check so that templates may refer to each other.
     assets_.templates[path] = t;
     try {
-        BuildTemplate(*t);
+        // The check's objects are never adopted; their children hang only by the parent's links.
+        FreeTree(BuildTemplate(*t).release());
     } catch (...) {
         assets_.templates.erase(path);
         throw;

@@ -21,10 +21,11 @@ public:
     void DropObject(ObjectId object);
     void Clear();
 
-    // Frame step 6: due calls (game time now), then routines whose waits are over.
+    // Frame step 6: due calls (game time now), then routines whose waits are over (and did not begin in
+    // this frame).
     void RunDue(double now);
-    void ResumeRoutines(double now);
-    size_t PendingCalls() const { return calls_.size(); }
+    void ResumeRoutines(double now, long long frame);
+    size_t PendingCalls() const;
     size_t RunningRoutines() const { return routines_.size(); }
 
 private:
@@ -36,6 +37,7 @@ private:
         double rate;  // 0: once
         bool cancelled = false;
         unsigned long long order;
+        bool fresh = true;  // added while due calls run: waits for the next frame
     };
     struct Running {
         Component* owner;
@@ -44,6 +46,7 @@ private:
         bool stopped = false;
     };
     std::vector<Call> calls_;
+    std::vector<size_t> due_;  // kept between frames so that running calls allocates nothing
     std::vector<Running> routines_;
     unsigned long long nextOrder_ = 0;
 };

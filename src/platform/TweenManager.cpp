@@ -37,17 +37,25 @@ Vec3 TweenManager::Current(GameObject& o, Property p) {
     return Vec3(0);
 }
 
+std::array<float*, 3> TweenManager::Alphas(GameObject& o) {
+    std::array<float*, 3> out{};
+    if (auto* r = o.GetComponent<SpriteRenderer>()) out[0] = &r->color.a;
+    if (auto* i = o.GetComponent<UIImage>()) out[1] = &i->color.a;
+    if (auto* x = o.GetComponent<UIText>()) out[2] = &x->color.a;
+    return out;
+}
+
 void TweenManager::Apply(GameObject& o, const Tween& t, float progress) {
     float k = Eased(t.ease, progress);
-    Vec3 v = t.from + (t.to - t.from) * k;
+    // from + (to - from) * 1 can miss to by a rounding step; the end is the end value itself.
+    Vec3 v = progress >= 1 ? t.to : t.from + (t.to - t.from) * k;
     switch (t.property) {
         case Property::Position: o.localPosition = v; break;
         case Property::Rotation: o.localRotation = FromEulerDegrees(v); break;
         case Property::Scale: o.localScale = v; break;
         case Property::Opacity:
-            if (auto* r = o.GetComponent<SpriteRenderer>()) r->color.a = v.x;
-            if (auto* i = o.GetComponent<UIImage>()) i->color.a = v.x;
-            if (auto* x = o.GetComponent<UIText>()) x->color.a = v.x;
+            for (float* a : t.alphas)
+                if (a) *a = v.x;
             break;
     }
 }
@@ -56,6 +64,7 @@ unsigned long long TweenManager::Start(GameObject* o, Property property, const V
                                        Done onComplete) {
     if (!o) return 0;
     Tween t{nextId_++, o->Id(), property, Current(*o, property), to, duration, 0, ease, std::move(onComplete)};
+    if (property == Property::Opacity) t.alphas = Alphas(*o);
     if (!(duration > 0)) {
         Apply(*o, t, 1);
         if (t.onComplete) t.onComplete();
@@ -73,7 +82,8 @@ void TweenManager::Cancel(ObjectId object) {
 void TweenManager::Advance(float dt) {
     if (dt > 0) {
         size_t count = tweens_.size();  // tweens started by completions begin next frame
-        std::vector<size_t> finished;
+        std::vector<size_t>& finished = finished_;  // kept between frames: no allocation per frame
+        finished.clear();
         for (size_t i = 0; i < count; ++i) {
             Tween& t = tweens_[i];
             if (t.dead) continue;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -38,10 +39,15 @@ private:
         Ease ease;
         Done onComplete;
         bool dead = false;
+        // Opacity: the colour alphas of the object's renderer, image and text, found once when the tween
+        // starts (components live as long as their object, and the tween ends with the object).
+        std::array<float*, 3> alphas{};
     };
     static void Apply(GameObject& o, const Tween& t, float progress);
+    static std::array<float*, 3> Alphas(GameObject& o);
     static Vec3 Current(GameObject& o, Property p);
     std::vector<Tween> tweens_;
+    std::vector<size_t> finished_;
     unsigned long long nextId_ = 1;
 };
 

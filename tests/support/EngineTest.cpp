@@ -7,9 +7,11 @@
 #include "core/ContantsScript.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
+#include "game/BalloonSpawnerEndless.h"
 #include "game/GameManager.h"
 #include "platform/BoxCollider2D.h"
 #include "platform/Camera.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
@@ -32,6 +34,8 @@ void ResetSharedFlags() {
     SetDifficulty::interval = 1.0f;
     BalloonSpawner::currentState = GameStates::Playing;
     BalloonSpawner::isChallangeMode = false;
+    BalloonSpawnerEndless::currentState = BalloonSpawnerEndless::GameStates::Playing;
+    BalloonSpawnerEndless::isChallangeMode = false;
     GameManager::isChallengeMode = false;
 }
 
@@ -48,11 +52,14 @@ void EngineTest::SetUp() {
     Restart();
 }
 
-void EngineTest::Restart() {
+void EngineTest::Restart() { Restart(540, 960); }
+
+void EngineTest::Restart(int width, int height) {
     engine_.reset();
     eng::EngineOptions o;
     o.assetDir = SKYPOP_ASSET_DIR;
     o.dataDir = dataDir;
+    o.backend = std::make_unique<eng::HeadlessBackend>(width, height, false);
     engine_ = std::make_unique<eng::Engine>(std::move(o));
 }
 

@@ -1,0 +1,183 @@
+#include "game/BalloonScript.h"
+
+#include "core/ContantsScript.h"
+#include "core/SetDifficulty.h"
+#include "game/BalloonSpawner.h"
+#include "game/cameraShake.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TweenManager.h"
+
+void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
+    t.Field("explosion", &BalloonScript::explosion)
+        .Field("point", &BalloonScript::point)
+        .Field("speed", &BalloonScript::speed)
+        .Field("interval", &BalloonScript::interval)
+        .Field("direction", &BalloonScript::direction)
+        .Field("popped", &BalloonScript::popped)
+        .Field("solidColor", &BalloonScript::solidColor)
+        .Field("category", &BalloonScript::category)
+        .Field("balloonName", &BalloonScript::balloonName)
+        .Field("isStaticBalloon", &BalloonScript::isStaticBalloon)
+        .Field("popAudio", &BalloonScript::popAudio)
+        .State(
+            "setSound",
+            [](const BalloonScript& b) { return b.setSound ? eng::Json(b.setSound->gameObject().name) : eng::Json(); })
+        .Operation("MoveBalloon", &BalloonScript::MoveBalloon)
+        .Operation("DestroyBalloon", &BalloonScript::DestroyBalloon);
+}
+
+void BalloonScript::Start() {
+    auto& e = eng::Engine::Instance();
+    eng::GameObject* emitter = e.FindWithTag("audioEmitter");
+    setSound = emitter ? emitter->GetComponent<eng::AudioSource>() : nullptr;
+    speed = SetDifficulty::speed;
+    if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>()) solidColor = r->color;
+    if (!isStaticBalloon) MoveBalloon();
+}
+
+void BalloonScript::MoveBalloon() {
+    if (popped) return;
+    auto& e = eng::Engine::Instance();
+    // Once the ramp has brought the hop duration to zero or below, a hop ends as it starts; with no wait
+    // either, hops must not chain within one frame. One hop a frame at most keeps such a balloon rising.
+    if (lastHopFrame_ == e.FrameCount()) {
+        Invoke("MoveBalloon", 1e-6f);
+        return;
+    }
+    lastHopFrame_ = e.FrameCount();
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) {
+        eng::Debug::LogOnce("BalloonScript: no main camera, balloons stand still");
+        return;
+    }
+    eng::GameObject& o = gameObject();
+    float left = cam->ViewportToWorldPoint({0, 0, 0}).x;
+    float right = cam->ViewportToWorldPoint({1, 0, 0}).x;
+    float maxY = cam->ViewportToWorldPoint({0, 1, 0}).y;
+    auto* r = o.GetComponent<eng::SpriteRenderer>();
+    float w = r ? r->bounds().Size().x : 0;
+    eng::Vec3 p = o.localPosition;
+    float x = p.x + static_cast<float>(direction);
+    if (x < left + w / 2)
+        x = left + w / 2;
+    else if (x > right - w / 2)
+        x = right - w / 2;
+    float y = p.y + 1;
+    float hop = speed;
+    float tilt = static_cast<float>(direction) * 10;
+    // The tilt starts first: a hop of no duration ends (and turns the direction) inside Move.
+    eng::Tweens::Rotate(&o, {0, 0, tilt}, hop * 0.5f, eng::Ease::Linear, [&o, hop] {
+        eng::Tweens::Rotate(&o, {0, 0, 0}, hop * 0.5f, eng::Ease::Linear);
+    });
+    eng::Tweens::Move(&o, {x, y, p.z}, hop, eng::Ease::OutBack, [this, maxY] { HopEnd(maxY); });
+}
+
+void BalloonScript::HopEnd(float maxY) {
+    direction = -direction;
+    if (gameObject().Position().y > maxY && !BalloonSpawner::isChallangeMode) {
+        if (BalloonSpawner* controller = BalloonSpawner::Main()) controller->AddLives(-1);
+    }
+    Invoke("MoveBalloon", interval);
+}
+
+void BalloonScript::OnBecameInvisible() {
+    eng::Engine::Instance().Destroy(&gameObject());
+}
+
+void BalloonScript::DestroyBalloon() {}
+
+void BalloonScript::OnMouseDown() {
+    if (!BalloonSpawner::isChallangeMode) {
+        RightBalloonPopped();
+        return;
+    }
+    BalloonSpawner* controller = BalloonSpawner::Main();
+    eng::GameObject* targetObject = controller ? controller->balloonToPopGO.Get() : nullptr;
+    auto* target = targetObject ? targetObject->GetComponent<BalloonScript>() : nullptr;
+    if (target && balloonName == target->balloonName) {
+        RightBalloonPopped();
+        controller->ChangeBalloonToPop();
+    } else {
+        WrongBalloonPopped();
+    }
+}
+
+eng::GameObject* BalloonScript::MakeBurst(bool tinted) {
+    eng::GameObject* burst = eng::Engine::Instance().Instantiate(explosion, gameObject().Position(), eng::Identity());
+    if (burst && tinted)
+        if (auto* r = burst->GetComponent<eng::SpriteRenderer>()) r->color = solidColor;
+    return burst;
+}
+
+void BalloonScript::RightBalloonPopped() {
+    eng::GameObject* self = &gameObject();
+    eng::Vec3 s = self->LossyScale();
+    eng::Vec3 grown(s.x + 0.15f, s.y + 0.1f, 0);
+    if (category == BalloonCategory::bomb) {
+        eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear, [self] { eng::Engine::Instance().Destroy(self); });
+        MakeBurst(false);
+        DestroyAllBalloons();
+        if (eng::Camera* cam = eng::Camera::main())
+            if (auto* shake = cam->gameObject().GetComponent<cameraShake>()) shake->Shake();
+        return;
+    }
+    eng::Tweens::Cancel(self);
+    if (setSound)
+        setSound->PlayOneShot(popAudio, 1);
+    else
+        eng::AudioSource::PlayClipAtPoint(popAudio, self->Position());
+    eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear, [self] { eng::Engine::Instance().Destroy(self); });
+    eng::Tweens::Alpha(self, 0.2f, 0.1f, eng::Ease::Linear, [this] { PopEnd(); });
+}
+
+void BalloonScript::PopEnd() {
+    MakeBurst(true);
+    if (ContantsScript::isEndlessMode) return;
+    eng::Vec3 p = gameObject().Position();
+    eng::Engine::Instance().Instantiate(point, {p.x + 0.3f, p.y, 0}, eng::Identity());
+    BalloonSpawner* controller = BalloonSpawner::Main();
+    if (!controller) return;
+    switch (category) {
+        case BalloonCategory::simple:
+            controller->AddScore(5);
+            break;
+        case BalloonCategory::tenPlus:
+            controller->AddScore(10);
+            break;
+        case BalloonCategory::scoreMultiplier:
+            controller->AddScore(controller->score);
+            break;
+        case BalloonCategory::bomb:
+            break;
+    }
+}
+
+void BalloonScript::DestroyAllBalloons() {
+    // A bomb tagged "balloon" by mistake would sweep itself, or two such bombs each other, without end.
+    static bool sweeping = false;
+    if (sweeping) return;
+    sweeping = true;
+    auto& e = eng::Engine::Instance();
+    for (eng::GameObject* o : e.FindGameObjectsWithTag("balloon")) {
+        if (o->IsMarkedForDestroy() || o == &gameObject()) continue;
+        if (auto* b = o->GetComponent<BalloonScript>()) b->OnMouseDown();
+    }
+    sweeping = false;
+}
+
+void BalloonScript::WrongBalloonPopped() {
+    eng::GameObject* self = &gameObject();
+    eng::Tweens::Cancel(self);
+    eng::Vec3 s = self->LossyScale();
+    eng::Tweens::Scale(self, {s.x + 0.15f, s.y + 0.1f, 0}, 0.1f, eng::Ease::Linear,
+                       [self] { eng::Engine::Instance().Destroy(self); });
+    eng::Tweens::Alpha(self, 0.2f, 0.1f, eng::Ease::Linear, [this] {
+        MakeBurst(true);
+        if (category == BalloonCategory::simple)
+            if (BalloonSpawner* controller = BalloonSpawner::Main()) controller->AddLives(-1);
+    });
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+
+// A second game controller with its own state, built as a near copy of BalloonSpawner: no music, nothing
+// hidden in endless mode, score and lives always shown, and a game that always ends with the third lost
+// life. Nothing else addresses it; a scene may carry it in place of the main controller.
+class BalloonSpawnerEndless : public eng::Component {
+    SKY_COMPONENT(BalloonSpawnerEndless)
+    enum class GameStates : int { Playing = 0, Paused = 1, Over = 2 };
+
+    int score = 0;
+
+private:
+    int lives = 3;
+
+public:
+    int maxScore = 0;
+    std::vector<eng::TemplatePtr> balloon;  // regular kinds; simple spawns use the first four
+    eng::TemplatePtr smBalloon;
+    eng::TemplatePtr plusTenBalloon;
+    eng::TemplatePtr bombBalloon;
+    float interval = 1;
+    float tenPlusInterval = 1, smInterval = 1, bombInterval = 1;  // carried for the scene, never read
+    eng::TemplatePtr gameOver;
+    eng::TemplatePtr pause;
+    static inline GameStates currentState = GameStates::Playing;
+
+private:
+    eng::ObjectHandle currentOverlay;
+    eng::ObjectHandle scoreDisplay;
+    eng::ObjectHandle livesDisplay;
+
+public:
+    static inline bool isChallangeMode = false;  // nothing sets it
+    eng::ObjectHandle balloonToPopGO;
+    eng::ObjectHandle targetBalloonTxt;
+
+private:
+    int balloonCount = 0;
+    int spawnCount = 0;
+
+public:
+    static void Describe(eng::TypeBuilder<BalloonSpawnerEndless>& t);
+
+    // Picks the challenge target or hides it, finds the displays, resets the game.
+    void Start() override;
+
+    // Requests a change of this class's own state.
+    void ChangeGameState(GameStates state);
+    // Adds to the score and stores a new best.
+    void AddScore(int newScore);
+    // Adds to the lives; landing on exactly 0 ends the game, in every mode.
+    void AddLives(int newLives);
+    // Volume of the audio source on its own object, if any.
+    void SetMusicState(bool state);
+    // Picks a new challenge target at random.
+    void ChangeBalloonToPop();
+    // Scheduled by name: one spawn tick; and the board shown at game over.
+    void SpawnBalloon();
+    void ShowGameOver();
+
+    int Lives() const { return lives; }
+
+private:
+    void ResetGame();
+    void RefreshDisplays();
+    void DestroyObjectsWithTag(const std::string& tag);
+    void SpawnSimpleBalloon();
+    void SpawnBombBalloon();
+    void SpawnTenPlusBalloon();
+    void SpawnSMBalloon();
+};
+
+SKY_ENUM_NAMES(BalloonSpawnerEndless::GameStates, "Playing", "Paused", "Over")

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+#include "platform/Log.h"
+
+// What a game controller does the same way whichever class it is: the pause and game-over state machine,
+// the placement of new balloons just below the view, the challenge target, the forced match and scores
+// that stop at the 32-bit limits.
+class BalloonSpawning {
+public:
+    BalloonSpawning() = delete;
+
+    // The state machine keyed on the recorded state; works on any enumeration with Playing, Paused and Over.
+    // The controller schedules "ShowGameOver" on itself on the way to Over.
+    template <class States>
+    static void ChangeState(States& recorded, States requested, eng::Component& controller,
+                            const eng::TemplatePtr& pause, eng::ObjectHandle& overlay) {
+        eng::Debug::Log(StateName(static_cast<int>(requested)));
+        auto& e = eng::Engine::Instance();
+        if (recorded == States::Playing) {
+            if (requested == States::Playing) {
+                e.timeScale = 1;
+            } else if (requested == States::Paused) {
+                e.timeScale = 0;
+                overlay = eng::ObjectHandle(e.Instantiate(pause, eng::Vec3(0), eng::Identity()));
+            } else {
+                controller.Invoke("ShowGameOver", 0);
+            }
+        } else if (recorded == States::Paused && requested == States::Playing) {
+            if (eng::GameObject* o = overlay.Get()) e.Destroy(o);
+            e.timeScale = 1;
+        }
+        recorded = requested;
+    }
+
+    // A simple balloon from one of the first `choices` templates (fewer when the list is shorter), at a
+    // random x with its top edge on the bottom edge of the view; null when nothing could be made.
+    static eng::GameObject* SpawnSimple(const std::vector<eng::TemplatePtr>& balloon, int choices);
+    // A special balloon, 0.3 units further in from both edges; the right margin is that of balloon[entry].
+    static void SpawnSpecial(const eng::TemplatePtr& templ, const std::vector<eng::TemplatePtr>& balloon,
+                             size_t rightMarginEntry);
+    // Challenge mode: from the third spawn after the last forced match on, a balloon that does not match the
+    // target becomes one (sprite, burst and name), which restarts the count.
+    static void ForceMatch(eng::GameObject* made, eng::GameObject* target, int& balloonCount);
+    // Shows a random template as the challenge target and logs its name.
+    static void PickTarget(const std::vector<eng::TemplatePtr>& balloon, eng::GameObject* target);
+    static int SaturatingAdd(int a, int b);
+
+private:
+    static const char* StateName(int state);
+};

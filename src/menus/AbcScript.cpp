@@ -1,0 +1,7 @@
+#include "menus/AbcScript.h"
+
+#include "menus/ModeButton.h"
+
+void AbcScript::OnMouseDown() {
+    ModeButton::PressPlain();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+
+// Mode button: an endless game in the scene that its sceneName names.
+class AlphabetsScript : public eng::Component {
+    SKY_COMPONENT(AlphabetsScript)
+    float interval = 1;  // seconds between spawns
+    float speed = 1;     // seconds of one hop
+    eng::AudioClipPtr buttonSound;
+    std::string sceneName;
+
+    static void Describe(eng::TypeBuilder<AlphabetsScript>& t);
+
+    // Pressed: while nothing holds the screen, clicks and loads sceneName.
+    void OnMouseDown() override;
+};

@@ -1,0 +1,7 @@
+#include "menus/AnimalScript.h"
+
+#include "menus/ModeButton.h"
+
+void AnimalScript::OnMouseDown() {
+    ModeButton::PressPlain();
+}

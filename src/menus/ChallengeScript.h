@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+
+// Mode button: the challenge game, where only the shown kind of balloon may be popped.
+class ChallengeScript : public eng::Component {
+    SKY_COMPONENT(ChallengeScript)
+    float interval = 1;  // seconds between spawns
+    float speed = 1;     // seconds of one hop
+    eng::AudioClipPtr buttonSound;
+
+    static void Describe(eng::TypeBuilder<ChallengeScript>& t);
+
+    // Pressed: while nothing holds the screen, clicks and starts the gameplay scene (build index 2).
+    void OnMouseDown() override;
+};

@@ -1,0 +1,19 @@
+#include "menus/ExitApp.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+void ExitApp::Update() {
+    auto& e = eng::Engine::Instance();
+    if (!e.BackKeyDown()) return;
+    // Scenes loaded on top (the parental gate, the house-ad overlays) do not change the active scene, so
+    // the key keeps its menu meaning under them.
+    std::string scene = e.ActiveSceneName();
+    if (scene == "Level") {
+        e.LoadScene("Home");
+    } else if (scene == "Home") {
+        eng::Debug::LogError("Exiting app...");
+        e.Quit();
+        eng::Debug::LogError("App exit.");
+    }
+}

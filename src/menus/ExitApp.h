@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+
+// The back key in the menus: from "Level" back to "Home", from "Home" out of the app, elsewhere nothing.
+class ExitApp : public eng::Component {
+    SKY_COMPONENT(ExitApp)
+
+    static void Describe(eng::TypeBuilder<ExitApp>&) {}
+
+    // Every frame, also at time scale 0: acts on the frame the back key goes down.
+    void Update() override;
+};

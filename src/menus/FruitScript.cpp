@@ -1,0 +1,7 @@
+#include "menus/FruitScript.h"
+
+#include "menus/ModeButton.h"
+
+void FruitScript::OnMouseDown() {
+    ModeButton::PressPlain();
+}

@@ -1,0 +1,7 @@
+#include "menus/NumberScript.h"
+
+#include "menus/ModeButton.h"
+
+void NumberScript::OnMouseDown() {
+    ModeButton::PressPlain();
+}

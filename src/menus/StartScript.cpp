@@ -1,0 +1,28 @@
+#include "menus/StartScript.h"
+
+#include "core/PrefKeys.h"
+#include "game/BalloonSpawner.h"
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+
+void StartScript::Describe(eng::TypeBuilder<StartScript>& t) {
+    t.Field("buttonSound", &StartScript::buttonSound);
+}
+
+void StartScript::Start() {
+    BalloonSpawner::currentState = GameStates::Playing;
+}
+
+void StartScript::OnMouseDown() {
+    eng::Debug::Log("Start button pressed");
+    eng::AudioSource::PlayClipAtPoint(buttonSound, eng::Vec3(0));
+    if (BalloonSpawner::currentState != GameStates::Playing) return;
+    eng::Debug::Log("Loading Level");
+    eng::Engine::Instance().LoadScene("Level");
+}
+
+void StartScript::OnApplicationQuit() {
+    eng::PlayerPrefs::SetInt(PrefKeys::MsLoad, 1);
+}

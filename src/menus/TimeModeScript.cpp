@@ -1,0 +1,7 @@
+#include "menus/TimeModeScript.h"
+
+#include "menus/ModeButton.h"
+
+void TimeModeScript::OnMouseDown() {
+    ModeButton::PressPlain();
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+
+// Plain mode button: a game with whatever mode and difficulty the shared flags hold.
+class TimeModeScript : public eng::Component {
+    SKY_COMPONENT(TimeModeScript)
+
+    static void Describe(eng::TypeBuilder<TimeModeScript>&) {}
+
+    // Pressed: loads "Main" at once; no guard, no sound.
+    void OnMouseDown() override;
+};

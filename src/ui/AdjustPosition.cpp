@@ -1,0 +1,22 @@
+#include "ui/AdjustPosition.h"
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+void AdjustPosition::Describe(eng::TypeBuilder<AdjustPosition>& t) {
+    t.Field("xPercentage", &AdjustPosition::xPercentage).Field("yPercentage", &AdjustPosition::yPercentage);
+}
+
+void AdjustPosition::Update() {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) {
+        eng::Debug::LogOnce("AdjustPosition on \"" + gameObject().name + "\": no main camera, the object stays put");
+        return;
+    }
+    auto& e = eng::Engine::Instance();
+    eng::Vec3 screen(xPercentage / 100 * static_cast<float>(e.ScreenWidth()),
+                     yPercentage / 100 * static_cast<float>(e.ScreenHeight()), 1);
+    gameObject().SetPosition(cam->ScreenToWorldPoint(screen));
+}

@@ -1,0 +1,45 @@
+#include "ui/AnchorScript.h"
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/SpriteRenderer.h"
+
+void AnchorScript::Describe(eng::TypeBuilder<AnchorScript>& t) {
+    t.Field("xAnchorLocation", &AnchorScript::xAnchorLocation).Field("yAnchorLocation", &AnchorScript::yAnchorLocation);
+}
+
+void AnchorScript::Start() {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) {
+        eng::Debug::LogError("AnchorScript on \"" + gameObject().name + "\": no main camera, the object stays put");
+        return;
+    }
+    float vx = xAnchorLocation == XAnchorLocations::Right    ? 1.0f
+               : xAnchorLocation == XAnchorLocations::Center ? 0.5f
+                                                             : 0.0f;
+    float vy = yAnchorLocation == YAnchorLocations::Top      ? 1.0f
+               : yAnchorLocation == YAnchorLocations::Center ? 0.5f
+                                                             : 0.0f;
+    eng::Vec3 w = cam->ViewportToWorldPoint({vx, vy, 0});
+    float x = w.x, y = w.y;
+
+    float halfW = 0, halfH = 0;
+    if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>()) {
+        eng::Vec3 size = r->bounds().Size();
+        halfW = size.x / 2;
+        halfH = size.y / 2;
+    }
+    if (xAnchorLocation == XAnchorLocations::Right) x -= halfW;
+    if (xAnchorLocation == XAnchorLocations::Left) x += halfW;
+    if (yAnchorLocation == YAnchorLocations::Top) y -= halfH;
+    if (yAnchorLocation == YAnchorLocations::Bottom) y += halfH;
+
+    eng::Vec3 current = gameObject().Position();
+    if (xAnchorLocation == XAnchorLocations::None) x = current.x;
+    if (yAnchorLocation == YAnchorLocations::None) y = current.y;
+    gameObject().SetPosition({x, y, current.z});
+
+    eng::Engine::Instance().SendMessage(&gameObject(), "adjustPosition");
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+
+// A cloud that drifts slowly sideways and comes back in on the other side once it has left the view.
+class CloudDrift : public eng::Component {
+    SKY_COMPONENT(CloudDrift)
+    float speed = 0.15f;  // world units per second of game time; negative drifts left
+
+    static void Describe(eng::TypeBuilder<CloudDrift>& t);
+    // Every frame: drifts and wraps around.
+    void Update() override;
+};

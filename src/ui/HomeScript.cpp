@@ -1,0 +1,7 @@
+#include "ui/HomeScript.h"
+
+#include "platform/Engine.h"
+
+void HomeScript::OnMouseDown() {
+    eng::Engine::Instance().LoadScene("Level");
+}

@@ -1,0 +1,9 @@
+#include "ui/LaunchAgainScript.h"
+
+#include "platform/Engine.h"
+
+void LaunchAgainScript::OnMouseUp() {
+    auto& e = eng::Engine::Instance();
+    e.timeScale = 1;
+    e.LoadScene("Main");
+}

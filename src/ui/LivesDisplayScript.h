@@ -1,0 +1,19 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/SpriteRenderer.h"
+
+// The lives during a game: one heart a life, full while the life is left, empty once lost.
+class LivesDisplayScript : public eng::Component {
+    SKY_COMPONENT(LivesDisplayScript)
+    std::vector<eng::ComponentRef<eng::SpriteRenderer>> renderers;  // element 0: the life lost last
+    eng::SpritePtr lifeRemainingSprite;
+    eng::SpritePtr lifeFinishedSprite;
+
+    static void Describe(eng::TypeBuilder<LivesDisplayScript>& t);
+
+    // Sent by the game controller after every change of score or lives.
+    void SetLives(int lives);
+};

@@ -1,0 +1,12 @@
+#include "ui/PointScript.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/TweenManager.h"
+
+void PointScript::Start() {
+    eng::GameObject* self = &gameObject();
+    eng::Tweens::Scale(self, {0.2f, 0.2f, 0}, 0.7f, eng::Ease::Linear,
+                       [self] { eng::Engine::Instance().Destroy(self); });
+    eng::Tweens::Alpha(self, 0, 0.5f);
+}

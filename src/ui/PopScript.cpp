@@ -1,0 +1,21 @@
+#include "ui/PopScript.h"
+
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/TweenManager.h"
+
+void PopScript::Describe(eng::TypeBuilder<PopScript>& t) {
+    t.Field("popSound", &PopScript::popSound);
+}
+
+void PopScript::Start() {
+    eng::GameObject* self = &gameObject();
+    float degrees = static_cast<float>(eng::Random::Range(0, 180));
+    self->localRotation = self->localRotation * eng::FromEulerDegrees({0, 0, degrees});
+    eng::Tweens::Scale(self, {0.2f, 0.2f, 0}, 0.2f, eng::Ease::Linear,
+                       [self] { eng::Engine::Instance().Destroy(self); });
+    eng::Tweens::Alpha(self, 0, 0.2f);
+    eng::AudioSource::PlayClipAtPoint(popSound, eng::Vec3(0));
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+
+// The burst a pop leaves: turned at random, shrinks and fades, removes itself, with its sound.
+class PopScript : public eng::Component {
+    SKY_COMPONENT(PopScript)
+    eng::AudioClipPtr popSound;
+
+    static void Describe(eng::TypeBuilder<PopScript>& t);
+    // Made by a pop: turns, starts the shrink and the fade, plays the sound.
+    void Start() override;
+};

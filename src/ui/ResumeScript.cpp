@@ -1,0 +1,13 @@
+#include "ui/ResumeScript.h"
+
+#include "game/BalloonSpawner.h"
+#include "platform/Log.h"
+#include "ui/BalloonTaps.h"
+
+void ResumeScript::OnMouseUp() {
+    if (BalloonSpawner* controller = BalloonSpawner::Main())
+        controller->ChangeGameState(GameStates::Playing);
+    else
+        eng::Debug::LogError("ResumeScript: no BalloonSpawner on the main camera");
+    SetBalloonTapsEnabled(true);
+}

@@ -1,0 +1,14 @@
+#include "ui/ScoreDisplayScript.h"
+
+#include "platform/GameObject.h"
+#include "ui/DigitRow.h"
+
+void ScoreDisplayScript::Describe(eng::TypeBuilder<ScoreDisplayScript>& t) {
+    t.Field("sprites", &ScoreDisplayScript::sprites)
+        .Field("renderers", &ScoreDisplayScript::renderers)
+        .Operation("SetScore", &ScoreDisplayScript::SetScore);
+}
+
+void ScoreDisplayScript::SetScore(int score) {
+    DigitRow::Draw(score, sprites, renderers, false);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/SpriteRenderer.h"
+
+// A frame animation by the scene clock: which sprite shows depends only on the time since the scene loaded.
+class ZombieAnimator : public eng::Component {
+    SKY_COMPONENT(ZombieAnimator)
+    std::vector<eng::SpritePtr> sprites;  // the frames, in playing order
+    float framesPerSecond = 0;
+
+    static void Describe(eng::TypeBuilder<ZombieAnimator>& t);
+    // Finds the sprite renderer of its object.
+    void Start() override;
+    // Every frame: shows the frame for the scene time.
+    void Update() override;
+
+private:
+    eng::SpriteRenderer* spriteRenderer = nullptr;
+};

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ContantsScript.h"
+#include "game/BalloonScript.h"
+#include "game/BalloonSpawner.h"
+#include "game/GameManager.h"
+#include "game/TemplateInfo.h"
+#include "platform/BoxCollider2D.h"
+#include "platform/Camera.h"
+#include "platform/SpriteRenderer.h"
+#include "support/EngineTest.h"
+
+using eng::Bounds;
+using eng::GameObject;
+
+// The shipped gameplay scene file, as the game loads it.
+class MainSceneTest : public EngineTest {
+protected:
+    void Load() {
+        logs.clear();
+        ASSERT_TRUE(engine().LoadSceneNow("Main"));
+        Step(2);
+        for (auto& l : logs) EXPECT_EQ(l.rfind("error:", 0), std::string::npos) << l;
+        controller = BalloonSpawner::Main();
+        ASSERT_NE(controller, nullptr);
+    }
+    static bool Overlap(const Bounds& a, const Bounds& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    }
+    static bool Inside(const Bounds& a, const Bounds& view) {
+        return a.min.x >= view.min.x && a.max.x <= view.max.x && a.min.y >= view.min.y && a.max.y <= view.max.y;
+    }
+    // Every drawn piece of the object and its children.
+    static std::vector<Bounds> Pieces(GameObject* o) {
+        std::vector<Bounds> out;
+        if (auto* r = o->GetComponent<eng::SpriteRenderer>())
+            if (r->sprite) out.push_back(r->bounds());
+        for (auto* c : o->Children())
+            for (auto& b : Pieces(c)) out.push_back(b);
+        return out;
+    }
+    BalloonSpawner* controller = nullptr;
+};
+
+TEST_F(MainSceneTest, TheHudStaysInsideTallAndSquareScreensAndTheTargetKeepsClearOfTheScore) {
+    BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{720, 960}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Restart(w, h);
+        Load();
+        Bounds view = eng::Camera::main()->ViewBounds();
+        // Digit places are blank until a number needs them: give all five a digit first.
+        controller->AddScore(12345);
+        std::vector<Bounds> top, target;
+        for (const char* name : {"score-label", "ScoreDisplay", "LivesDisplay"})
+            for (auto& b : Pieces(engine().Find(name))) top.push_back(b);
+        for (const char* name : {"balloonToPop", "targetBalloonTxt"})
+            for (auto& b : Pieces(engine().Find(name))) target.push_back(b);
+        EXPECT_EQ(top.size(), 1u + 5u + 3u);
+        EXPECT_EQ(target.size(), 2u);
+        for (auto& b : top) EXPECT_TRUE(Inside(b, view));
+        for (auto& b : target) EXPECT_TRUE(Inside(b, view));
+        for (auto& a : top)
+            for (auto& b : target) EXPECT_FALSE(Overlap(a, b));
+        ResetSharedFlags();
+        BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
+    }
+}
+
+TEST_F(MainSceneTest, TheSceneCarriesWhatTheGameNeeds) {
+    Load();
+    ASSERT_GE(controller->balloon.size(), 4u);
+    std::vector<std::string> names;
+    for (auto& t : controller->balloon) {
+        SCOPED_TRACE(t->path);
+        EXPECT_EQ(t->root.value("tag", ""), "balloon");
+        EXPECT_EQ(TemplateInfo::StringField(t, "BalloonScript", "category"), "simple");
+        names.push_back(TemplateInfo::StringField(t, "BalloonScript", "balloonName"));
+        EXPECT_TRUE(TemplateInfo::TemplateField(t, "BalloonScript", "explosion"));
+        EXPECT_TRUE(TemplateInfo::TemplateField(t, "BalloonScript", "point"));
+        EXPECT_NE(TemplateInfo::ComponentData(t, "BoxCollider2D"), nullptr);
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t k = i + 1; k < names.size(); ++k) EXPECT_NE(names[i], names[k]);
+    struct Special {
+        eng::TemplatePtr t;
+        const char* category;
+        bool tagged;
+    } specials[] = {{controller->bombBalloon, "bomb", false},
+                    {controller->plusTenBalloon, "tenPlus", true},
+                    {controller->smBalloon, "scoreMultiplier", true}};
+    for (auto& s : specials) {
+        ASSERT_TRUE(s.t);
+        EXPECT_EQ(TemplateInfo::StringField(s.t, "BalloonScript", "category"), s.category);
+        EXPECT_EQ(s.t->root.value("tag", "") == "balloon", s.tagged) << s.category;
+    }
+    GameObject* target = controller->balloonToPopGO.Get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(target->tag, "balloon");
+    EXPECT_EQ(target->GetComponent<eng::BoxCollider2D>(), nullptr);
+    EXPECT_TRUE(target->GetComponent<BalloonScript>()->isStaticBalloon);
+    EXPECT_NE(engine().FindWithTag("audioEmitter"), nullptr);
+}
+
+TEST_F(MainSceneTest, ABalloonsColliderCoversItsBodyAndNotTheAirAroundIt) {
+    Load();
+    for (auto& t : controller->balloon) {
+        GameObject* o = engine().Instantiate(t, {0, 0, 0}, eng::Identity());
+        Bounds hit = o->GetComponent<eng::BoxCollider2D>()->WorldBounds();
+        Bounds drawn = o->GetComponent<eng::SpriteRenderer>()->bounds();
+        EXPECT_GT(hit.Size().x, 0.85f * drawn.Size().x) << t->path;
+        EXPECT_LE(hit.Size().x, drawn.Size().x);
+        EXPECT_GT(hit.max.y, drawn.max.y - 0.1f) << "the top of the balloon is pressable";
+        EXPECT_GT(hit.min.y, drawn.min.y + 0.15f) << "the string is not";
+        engine().Destroy(o);
+    }
+}
+
+TEST_F(MainSceneTest, AGameStartsUnderTheOverlayAndAPressedBalloonScores) {
+    Load();
+    EXPECT_EQ(engine().timeScale, 0);
+    GameObject* overlay = engine().FindWithTag("HTP");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->name, "htp-simple");
+    Tap(overlay);
+    EXPECT_EQ(BalloonSpawner::currentState, GameStates::Playing);
+    StepSeconds(4);
+    GameObject* pick = nullptr;
+    for (auto* o : engine().FindGameObjectsWithTag("balloon"))
+        if (o->GetComponent<eng::SpriteRenderer>()->isVisible()) pick = o;
+    ASSERT_NE(pick, nullptr);
+    Tap(pick);
+    StepSeconds(0.2f);
+    EXPECT_EQ(controller->score, 5);
+    auto* first = engine().Find("ScoreDisplay/place-1/pots_0")->GetComponent<eng::SpriteRenderer>();
+    ASSERT_TRUE(first->sprite);
+    EXPECT_EQ(first->sprite->name, "sprites/digit-5.png");
+    EXPECT_FALSE(engine().Find("ScoreDisplay/place-2/pots_0")->GetComponent<eng::SpriteRenderer>()->sprite);
+}
+
+TEST_F(MainSceneTest, EndlessModeHidesScoreAndLives) {
+    ContantsScript::isEndlessMode = true;
+    Load();
+    EXPECT_EQ(engine().Find("score-label"), nullptr);
+    EXPECT_EQ(engine().Find("pots_0"), nullptr);
+    EXPECT_EQ(engine().Find("LivesDisplay"), nullptr);
+    EXPECT_EQ(engine().FindWithTag("HTP")->name, "htp-endless");
+}

@@ -1,0 +1,132 @@
+// The preferences store: kept across restarts, never torn by a crash, and damage set aside.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Preferences.h"
+#include "support/EngineTest.h"
+
+using namespace eng;
+
+class PreferencesTest : public EngineTest {
+protected:
+    std::string PrefsPath() const { return dataDir + "/prefs.json"; }
+    void WriteRaw(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+};
+
+TEST_F(PreferencesTest, ValuesSurviveARestart) {
+    PlayerPrefs::SetInt("MaxScore", 15);
+    PlayerPrefs::SetInt("Low", INT_MIN);
+    PlayerPrefs::SetInt("High", INT_MAX);
+    PlayerPrefs::SetString("msLoad", "ünïcode \"quoted\"\nline");
+    PlayerPrefs::Save();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 15);
+    EXPECT_EQ(PlayerPrefs::GetInt("Low"), INT_MIN);
+    EXPECT_EQ(PlayerPrefs::GetInt("High"), INT_MAX);
+    EXPECT_EQ(PlayerPrefs::GetString("msLoad"), "ünïcode \"quoted\"\nline");
+    EXPECT_FALSE(PlayerPrefs::HasKey("Nothing"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Nothing", -3), -3);
+    EXPECT_EQ(PlayerPrefs::GetInt("msLoad", 4), 4) << "a text is not an integer";
+
+    // An app quit saves too.
+    PlayerPrefs::SetInt("MaxScore", 20);
+    engine().Shutdown();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 20);
+}
+
+TEST_F(PreferencesTest, ADamagedFileStartsWithDefaultsAndIsKeptAside) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"truncated", "{\n \"MaxScore\": 15,\n \"MusicSt"},
+        {"not an object", "[1, 2, 3]"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 12)},
+        {"too big to be ours", "{\"pad\": \"" + std::string(5u << 20, 'x') + "\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(PrefsPath(), c.bytes);
+        std::remove((PrefsPath() + ".damaged").c_str());
+        logs.clear();
+        Restart();
+        EXPECT_FALSE(PlayerPrefs::HasKey("MaxScore"));
+        EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 0);
+        bool logged = false;
+        for (auto& l : logs)
+            if (l.rfind("error: ", 0) == 0 && l.find(PrefsPath()) != std::string::npos) logged = true;
+        EXPECT_TRUE(logged);
+        auto aside = Files::Read(PrefsPath() + ".damaged", 16u << 20);
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_TRUE(*aside == c.bytes) << "the damaged file is kept as it was";
+
+        PlayerPrefs::SetInt("MaxScore", 5);
+        PlayerPrefs::Save();
+        Restart();
+        EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 5);
+    }
+}
+
+// A child process saves new content over and over and is killed with SIGKILL at a random moment;
+// what is left on disk must be one whole version, never a mix or a torn file.
+TEST_F(PreferencesTest, ASaveKilledHalfWayLeavesTheOldOrTheNewContent) {
+    const std::string path = PrefsPath();
+    const size_t blobSize = 8u << 10;  // small, so that most of a save is the writing itself
+    std::mt19937 rng(2024);
+    int changed = 0, lastVersion = -1, midSave = 0;
+    // Rounds go on until enough kills have landed in the middle of a save (a temporary file left behind).
+    for (int round = 0; round < 300 && (round < 24 || midSave < 5); ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Preferences p(path);
+            p.Load();
+            for (int v = p.GetInt("version", 0) + 1;; ++v) {
+                p.SetInt("version", v);
+                p.SetString("blob", std::string(blobSize, static_cast<char>('a' + v % 26)));
+                p.Save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 150000)(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        if (Files::Exists(path + ".tmp")) ++midSave;
+        std::remove((path + ".tmp").c_str());
+        if (!Files::Exists(path)) continue;  // killed before its first save
+        auto text = Files::Read(path, 16u << 20);
+        ASSERT_TRUE(text.has_value());
+        nlohmann::json j;
+        ASSERT_NO_THROW(j = nlohmann::json::parse(*text)) << "round " << round << ": a torn file";
+        int version = j.at("version").get<int>();
+        ASSERT_EQ(j.at("blob").get<std::string>(), std::string(blobSize, static_cast<char>('a' + version % 26)))
+            << "round " << round << ": a mix of two versions";
+        ASSERT_GE(version, lastVersion) << "never an older content than one already there";
+        if (version != lastVersion) ++changed;
+        lastVersion = version;
+    }
+    EXPECT_GT(changed, 3) << "the kills should land after some saves";
+    EXPECT_GE(midSave, 5) << "and some in the middle of one";
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("version"), lastVersion) << "the engine reads what survived";
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/AssetStore.h"
+#include "platform/Camera.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/SpriteRenderer.h"
+#include "support/EngineTest.h"
+#include "ui/AdjustPosition.h"
+#include "ui/AnchorScript.h"
+#include "ui/PauseButtonScript.h"
+
+using eng::GameObject;
+using eng::Vec3;
+
+namespace {
+
+// Counts the "adjustPosition" messages that reach its object.
+class AdjustProbe : public eng::Component {
+    SKY_COMPONENT(AdjustProbe)
+    int calls = 0;
+    static void Describe(eng::TypeBuilder<AdjustProbe>& t) { t.Operation("adjustPosition", &AdjustProbe::Adjust); }
+    void Adjust() { ++calls; }
+};
+
+// An off-screen screen whose size the test changes, as a player resizes the window.
+class ResizableBackend : public eng::Backend {
+public:
+    int width = 540, height = 960;
+    void PollEvents(eng::InputFrame&) override {}
+    SDL_Renderer* Renderer() override { return nullptr; }
+    int Width() const override { return width; }
+    int Height() const override { return height; }
+    void Present() override {}
+    void OpenURL(const std::string&) override {}
+    bool DrawsEveryFrame() const override { return false; }
+    bool Headless() const override { return true; }
+};
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace
+
+class AnchoringTest : public EngineTest {
+protected:
+    GameObject* Anchored(XAnchorLocations x, YAnchorLocations y, bool withSprite, Vec3 start = {0.3f, -0.7f, 2}) {
+        GameObject* o = engine().CreateObject("Anchored");
+        o->localPosition = start;
+        if (withSprite) {
+            o->localScale = {2, 1, 1};
+            o->AddComponent<eng::SpriteRenderer>()->sprite = engine().assets().LoadSprite("sprites/btn-pause.png");
+        }
+        auto* a = o->AddComponent<AnchorScript>();
+        a->xAnchorLocation = x;
+        a->yAnchorLocation = y;
+        o->AddComponent<AdjustProbe>();
+        return o;
+    }
+};
+
+TEST_F(AnchoringTest, EachAnchorPairPlacesTheSpriteAgainstItsEdgeAndThenAsksForAdjustment) {
+    // 540 x 960: the view spans x -2.8125..2.8125 and y -5..5. The sprite is 0.8333 square, scaled 2 x 1.
+    const float hw = 0.8333f, hh = 0.41667f, right = 2.8125f;
+    using X = XAnchorLocations;
+    using Y = YAnchorLocations;
+    struct Case {
+        X x;
+        Y y;
+        Vec3 expect;
+    } cases[] = {
+        {X::Left, Y::Top, {-right + hw, 5 - hh, 2}},
+        {X::Right, Y::Top, {right - hw, 5 - hh, 2}},
+        {X::Right, Y::Bottom, {right - hw, -5 + hh, 2}},
+        {X::Left, Y::Bottom, {-right + hw, -5 + hh, 2}},
+        {X::Center, Y::Center, {0, 0, 2}},
+        {X::Center, Y::None, {0, -0.7f, 2}},
+        {X::None, Y::Top, {0.3f, 5 - hh, 2}},
+        {X::None, Y::None, {0.3f, -0.7f, 2}},
+    };
+    MakeCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(eng::EnumNames<X>::names[static_cast<int>(c.x)]) + "/" +
+                     std::string(eng::EnumNames<Y>::names[static_cast<int>(c.y)]));
+        GameObject* o = Anchored(c.x, c.y, true);
+        Step();
+        ExpectNear(o->Position(), c.expect);
+        EXPECT_EQ(o->GetComponent<AdjustProbe>()->calls, 1);
+        Step(5);
+        EXPECT_EQ(o->GetComponent<AdjustProbe>()->calls, 1) << "placed once";
+        engine().Destroy(o);
+        Step();
+    }
+}
+
+TEST_F(AnchoringTest, WithoutARendererTheObjectSitsExactlyOnTheEdgeOrCorner) {
+    MakeCamera();
+    GameObject* corner = Anchored(XAnchorLocations::Right, YAnchorLocations::Top, false);
+    GameObject* edge = Anchored(XAnchorLocations::Left, YAnchorLocations::None, false);
+    Step();
+    ExpectNear(corner->Position(), {2.8125f, 5, 2});
+    ExpectNear(edge->Position(), {-2.8125f, -0.7f, 2});
+}
+
+TEST_F(AnchoringTest, AWiderScreenMovesSideAnchorsOutward) {
+    Restart(720, 960);
+    MakeCamera();
+    GameObject* o = Anchored(XAnchorLocations::Right, YAnchorLocations::Bottom, false);
+    Step();
+    ExpectNear(o->Position(), {3.75f, -5, 2});
+}
+
+TEST_F(AnchoringTest, PercentPlacementFollowsTheScreenEveryFrame) {
+    auto backend = std::make_unique<ResizableBackend>();
+    ResizableBackend* screen = backend.get();
+    engine_.reset();
+    eng::EngineOptions options;
+    options.assetDir = SKYPOP_ASSET_DIR;
+    options.dataDir = dataDir;
+    options.backend = std::move(backend);
+    engine_ = std::make_unique<eng::Engine>(std::move(options));
+    MakeCamera();
+    struct Case {
+        float x, y;
+        Vec3 expect;
+    } cases[] = {
+        {0, 0, {-2.8125f, -5, -9}}, {100, 100, {2.8125f, 5, -9}}, {50, 50, {0, 0, -9}}, {25, 90, {-1.40625f, 4, -9}}};
+    std::vector<GameObject*> placed;
+    for (const Case& c : cases) {
+        GameObject* o = engine().CreateObject("Placed");
+        auto* a = o->AddComponent<AdjustPosition>();
+        a->xPercentage = c.x;
+        a->yPercentage = c.y;
+        placed.push_back(o);
+    }
+    Step();
+    for (size_t i = 0; i < placed.size(); ++i) ExpectNear(placed[i]->Position(), cases[i].expect);
+    placed[2]->localPosition = {1, 1, 1};  // anything else that moves it is overridden
+    screen->width = 720;                   // the window grows wider
+    Step();
+    ExpectNear(placed[0]->Position(), {-3.75f, -5, -9});
+    ExpectNear(placed[1]->Position(), {3.75f, 5, -9});
+    ExpectNear(placed[2]->Position(), {0, 0, -9});
+}
+
+TEST_F(AnchoringTest, PauseButtonIsLiftedByFiftyPixelsAndHalfItsScaledSpriteHeight) {
+    GameObject* cam = MakeCamera();
+    (void)cam;
+    GameObject* b = engine().CreateObject("Pause");
+    b->localScale = {1.25f, 1.25f, 1};
+    b->AddComponent<eng::SpriteRenderer>()->sprite = engine().assets().LoadSprite("sprites/btn-pause.png");
+    auto* a = b->AddComponent<AnchorScript>();
+    a->xAnchorLocation = XAnchorLocations::Right;
+    a->yAnchorLocation = YAnchorLocations::Top;
+    b->AddComponent<PauseButtonScript>();
+    Step();
+    eng::Camera* camera = engine().MainCamera();
+    // Anchored: right edge and top edge touch the screen's; the sprite is 320 px, 0.8333 units, scaled 1.25.
+    float half = 0.8333f * 1.25f / 2;
+    Vec3 anchored = camera->WorldToScreenPoint({2.8125f - half, 5 - half, 0});
+    Vec3 now = camera->WorldToScreenPoint(b->Position());
+    EXPECT_NEAR(now.x, anchored.x, 0.05f);
+    EXPECT_NEAR(now.y, anchored.y + 50 + 320 * 1.25f / 2, 0.05f);
+    EXPECT_NEAR(b->Position().z, 0, 1e-4f);
+
+    std::vector<std::string> mm;
+    for (auto& l : logs)
+        if (l.rfind("info: MM:", 0) == 0) mm.push_back(l);
+    ASSERT_EQ(mm.size(), 6u);
+    EXPECT_EQ(mm[0], "info: MM:Screen Height = 960");
+    EXPECT_EQ(mm[1], "info: MM:Screen Width = 540");
+    EXPECT_EQ(mm[2], "info: MM:Pause Button Height = 400");
+    EXPECT_EQ(mm[3], "info: MM:Pause Button Width = 400");
+    EXPECT_EQ(mm[4], "info: MM:Pause Button Current Pixel Position = (490.00, 910.00, 10.00)");
+    EXPECT_EQ(mm[5], "info: MM:Pause Button New Pixel Position = (490.00, 1160.00, 10.00)");
+}
+
+// The shipped pause button ends whole on screen, below the top edge, at the right, on the screens the
+// game is made for.
+TEST_F(AnchoringTest, ShippedPauseButtonEndsOnScreenAtTheTopRight) {
+    eng::TemplatePtr pause;
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{720, 960}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Restart(w, h);
+        engine().AddScene("Pause", nlohmann::json::parse(R"({"objects": [
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+             "components": [{"type": "Camera", "orthographicSize": 5}]},
+            {"template": "templates/ui/PauseButton.json"}]})"));
+        ASSERT_TRUE(engine().LoadSceneNow("Pause"));
+        Step();
+        GameObject* b = engine().Find("PauseButton");
+        ASSERT_NE(b, nullptr);
+        eng::Bounds box = b->GetComponent<eng::SpriteRenderer>()->bounds();
+        eng::Bounds view = engine().MainCamera()->ViewBounds();
+        EXPECT_NEAR(box.max.x, view.max.x, 1e-3f) << "against the right edge";
+        EXPECT_LT(box.max.y, view.max.y);
+        EXPECT_GT(box.min.y, 1.0f) << "in the upper part of the screen";
+    }
+}
