@@ -62,7 +62,6 @@ private:
     void SpawnBombBalloon();
     void SpawnTenPlusBalloon();
     void SpawnSMBalloon();
-    void SpawnSpecial(const eng::TemplatePtr& templ, size_t rightMarginEntry);
 
     int lives = 3;
     eng::ObjectHandle currentOverlay;

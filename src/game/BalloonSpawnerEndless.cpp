@@ -72,33 +72,19 @@ void BalloonSpawnerEndless::ShowGameOver() {
 
 void BalloonSpawnerEndless::SpawnBalloon() {
     if (currentState != GameStates::Playing) return;
-    if (!isChallangeMode) {
-        int c = spawnCount;
-        spawnCount = c + 1;
-        if (c == 44) {
-            SpawnSMBalloon();
-            spawnCount = 0;
-            return;
-        }
-        if (c == 29) {
-            SpawnTenPlusBalloon();
-            return;
-        }
-        if (c == 14) {
-            SpawnBombBalloon();
-            return;
-        }
+    // A special balloon takes the place of that tick's simple one; challenge games never bring one.
+    switch (isChallangeMode ? BalloonSpawning::Cadence::Simple : BalloonSpawning::Tick(spawnCount)) {
+        case BalloonSpawning::Cadence::Bomb: SpawnBombBalloon(); break;
+        case BalloonSpawning::Cadence::TenPlus: SpawnTenPlusBalloon(); break;
+        case BalloonSpawning::Cadence::Multiplier: SpawnSMBalloon(); break;
+        case BalloonSpawning::Cadence::Simple: SpawnSimpleBalloon(); break;
     }
-    SpawnSimpleBalloon();
 }
 
 void BalloonSpawnerEndless::AddScore(int newScore) {
     score = BalloonSpawning::SaturatingAdd(score, newScore);
     RefreshDisplays();
-    if (score > maxScore) {
-        maxScore = score;
-        eng::PlayerPrefs::SetInt(PrefKeys::MaxScore, score);
-    }
+    BalloonSpawning::KeepBest(score, maxScore);
 }
 
 void BalloonSpawnerEndless::AddLives(int newLives) {
@@ -113,11 +99,7 @@ void BalloonSpawnerEndless::RefreshDisplays() {
     e.SendMessage(livesDisplay.Get(), "SetLives", lives);
 }
 
-void BalloonSpawnerEndless::DestroyObjectsWithTag(const std::string& tag) {
-    // Templates are files, not scene objects, so the first balloon template is never among these.
-    auto& e = eng::Engine::Instance();
-    for (eng::GameObject* o : e.FindGameObjectsWithTag(tag)) e.Destroy(o);
-}
+void BalloonSpawnerEndless::DestroyObjectsWithTag(const std::string& tag) { BalloonSpawning::DestroyTagged(tag); }
 
 void BalloonSpawnerEndless::SetMusicState(bool state) {
     if (auto* source = gameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);

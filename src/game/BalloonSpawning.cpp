@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/PrefKeys.h"
 #include "game/BalloonScript.h"
 #include "game/TemplateInfo.h"
 #include "platform/Camera.h"
+#include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 
@@ -112,4 +114,27 @@ void BalloonSpawning::PickTarget(const std::vector<eng::TemplatePtr>& balloon, e
 int BalloonSpawning::SaturatingAdd(int a, int b) {
     int64_t sum = static_cast<int64_t>(a) + b;
     return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+BalloonSpawning::Cadence BalloonSpawning::Tick(int& spawnCount) {
+    int c = spawnCount;
+    spawnCount = c + 1;
+    switch (c) {
+        case 44: spawnCount = 0; return Cadence::Multiplier;
+        case 29: return Cadence::TenPlus;
+        case 14: return Cadence::Bomb;
+        default: return Cadence::Simple;
+    }
+}
+
+void BalloonSpawning::KeepBest(int score, int& maxScore) {
+    if (score <= maxScore) return;
+    maxScore = score;
+    eng::PlayerPrefs::SetInt(PrefKeys::MaxScore, score);
+}
+
+void BalloonSpawning::DestroyTagged(const std::string& tag) {
+    // Templates are files, not scene objects, so the first balloon template is never among these.
+    auto& e = eng::Engine::Instance();
+    for (eng::GameObject* o : e.FindGameObjectsWithTag(tag)) e.Destroy(o);
 }

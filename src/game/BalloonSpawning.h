@@ -53,6 +53,13 @@ public:
     static void PickTarget(const std::vector<eng::TemplatePtr>& balloon, eng::GameObject* target);
     static int SaturatingAdd(int a, int b);
 
+    // The special cadence of every 45 spawn ticks: moves the counter one tick and says what the tick brings.
+    enum class Cadence { Simple, Bomb, TenPlus, Multiplier };
+    static Cadence Tick(int& spawnCount);
+    // A new best is written as soon as the score passes it, not at game over.
+    static void KeepBest(int score, int& maxScore);
+    static void DestroyTagged(const std::string& tag);
+
 private:
     static const char* StateName(int state);
 };
