@@ -15,6 +15,10 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second.get();
 }
 
+void ComponentRegistry::ReportDuplicateName(const std::string& name) {
+    Debug::LogError("two component classes are named " + name + "; scene files get the first");
+}
+
 std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> out;
     for (auto& [n, t] : byName_) out.push_back(n);

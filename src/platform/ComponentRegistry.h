@@ -331,7 +331,13 @@ public:
         T::Describe(builder);
         const ComponentType& ref = *type;
         byType_[typeid(T)] = type.get();
-        byName_[type->name] = std::move(type);
+        if (byName_.count(type->name)) {
+            // Scene files keep the class that took the name first; the newcomer still works from code.
+            ReportDuplicateName(type->name);
+            unnamed_.push_back(std::move(type));
+        } else {
+            byName_[type->name] = std::move(type);
+        }
         return ref;
     }
     template <class T>
@@ -342,7 +348,9 @@ public:
     std::vector<std::string> Names() const;
 
 private:
+    static void ReportDuplicateName(const std::string& name);
     std::unordered_map<std::type_index, ComponentType*> byType_;
+    std::vector<std::unique_ptr<ComponentType>> unnamed_;
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
 };
 

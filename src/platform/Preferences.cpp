@@ -18,6 +18,7 @@ void Preferences::Load() {
     auto text = Files::Read(path_, 4u << 20);
     if (!text && !Files::Exists(path_)) return;  // no file yet: defaults
     bool ok = false;
+    std::string skipped;
     try {
         if (!text) throw std::runtime_error("unreadable or too big");
         auto j = nlohmann::json::parse(*text);
@@ -30,11 +31,18 @@ void Preferences::Load() {
                 else if (v.is_string())
                     values_[k] = v.get<std::string>();
                 else
-                    ok = false;
+                    skipped += (skipped.empty() ? "" : ", ") + k;
             }
         }
     } catch (const std::exception&) {
         ok = false;
+    }
+    if (ok && !skipped.empty()) {
+        // One odd value must not cost the others (the best score among them): only it is dropped.
+        std::string aside = path_ + ".damaged";
+        Files::WriteAtomic(aside, *text);
+        Debug::LogError("preferences file " + path_ + " holds values of an unknown kind (" + skipped +
+                        "); they are dropped, the file is kept as " + aside);
     }
     if (!ok) {
         values_.clear();

@@ -85,6 +85,19 @@ TEST_F(PreferencesTest, ADamagedFileStartsWithDefaultsAndIsKeptAside) {
     }
 }
 
+TEST_F(PreferencesTest, AValueOfAnUnknownKindCostsOnlyItselfNotTheBestScore) {
+    std::string bytes = R"({"MaxScore": 120, "MusicState": 1.5, "Odd": [1], "msLoad": 1})";
+    WriteRaw(PrefsPath(), bytes);
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 120);
+    EXPECT_EQ(PlayerPrefs::GetInt("msLoad"), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("MusicState"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("Odd"));
+    auto aside = Files::Read(PrefsPath() + ".damaged");
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(*aside, bytes);
+}
+
 // A child process saves new content over and over and is killed with SIGKILL at a random moment;
 // what is left on disk must be one whole version, never a mix or a torn file.
 TEST_F(PreferencesTest, ASaveKilledHalfWayLeavesTheOldOrTheNewContent) {

@@ -252,3 +252,24 @@ TEST_F(SceneTest, AFailedLoadKeepsTheRunningScene) {
     EXPECT_EQ(calls(), std::vector<std::string>{"Under:Update"}) << "nothing of the running scene was destroyed";
     EXPECT_TRUE(Logged("error: scene \"NoSuchSceneFile\" did not load: scenes/NoSuchSceneFile.json: no such scene file"));
 }
+
+namespace {
+struct FirstTwin : eng::Component {
+    static constexpr const char* TypeName = "Twin";
+    static void Describe(TypeBuilder<FirstTwin>&) {}
+};
+struct SecondTwin : eng::Component {
+    static constexpr const char* TypeName = "Twin";
+    static void Describe(TypeBuilder<SecondTwin>&) {}
+};
+}  // namespace
+
+TEST_F(SceneLoadTest, ASecondClassOfTheSameNameIsRefusedForSceneFiles) {
+    const ComponentType& first = ComponentRegistry::Get().Ensure<FirstTwin>();
+    const ComponentType& second = ComponentRegistry::Get().Ensure<SecondTwin>();
+    EXPECT_EQ(ComponentRegistry::Get().Find("Twin"), &first);
+    EXPECT_NE(&first, &second);
+    EXPECT_TRUE(Logged("error: two component classes are named Twin; scene files get the first"));
+    auto* o = engine().CreateObject("o");
+    EXPECT_NE(o->AddComponent<SecondTwin>(), nullptr) << "the second still works from code";
+}
