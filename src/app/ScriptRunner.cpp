@@ -146,11 +146,15 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(const std:
     return out;
 }
 
-bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt, std::string& error) {
+bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt, std::string& error,
+                       const std::function<void()>& afterFrame) {
     long long nextFinger = 1000;
     std::vector<long long> held;
     auto frames = [&](long long n) {
-        for (long long i = 0; i < n && !e.QuitRequested(); ++i) e.Step(dt);
+        for (long long i = 0; i < n && !e.QuitRequested(); ++i) {
+            e.Step(dt);
+            if (afterFrame) afterFrame();
+        }
     };
     auto press = [&](Vec2 v) {
         long long f = nextFinger++;

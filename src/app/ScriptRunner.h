@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ public:
     };
     // Checks every line before anything runs; on a bad line, error names it and nothing is returned.
     static std::optional<std::vector<Command>> Parse(const std::string& text, std::string& error);
-    // Runs the commands; false with error set when a command cannot be carried out.
-    static bool Run(eng::Engine& engine, const std::vector<Command>& commands, float dt, std::string& error);
+    // Runs the commands; false with error set when a command cannot be carried out. afterFrame, when set,
+    // runs after every frame (the input recorder).
+    static bool Run(eng::Engine& engine, const std::vector<Command>& commands, float dt, std::string& error,
+                    const std::function<void()>& afterFrame = {});
     static const char* Help();
 };

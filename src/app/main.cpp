@@ -104,9 +104,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "skypop: the scene \"%s\" did not load (see the log above)\n", cl->scene.c_str());
             status = 1;
         } else if (cl->headless) {
+            // A scripted run records too: its recording replays the same input frame by frame.
+            InputRecorder recorder(cl->record);
             if (script.empty()) {
-                for (int i = 0; i < 60 && !engine.QuitRequested(); ++i) engine.Step(cl->fixedDt);
-            } else if (!ScriptRunner::Run(engine, script, cl->fixedDt, error)) {
+                for (int i = 0; i < 60 && !engine.QuitRequested(); ++i) {
+                    engine.Step(cl->fixedDt);
+                    recorder.Frame(engine);
+                }
+            } else if (!ScriptRunner::Run(engine, script, cl->fixedDt, error, [&] { recorder.Frame(engine); })) {
                 std::fprintf(stderr, "skypop: %s\n", error.c_str());
                 status = 2;
             }
