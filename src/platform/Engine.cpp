@@ -62,6 +62,9 @@ Engine::Engine(EngineOptions options)
     prefs_ = std::make_unique<Preferences>(dataDir_.empty() ? std::string() : Files::Join(dataDir_, "prefs.json"));
     prefs_->Load();
     loader_ = std::make_unique<SceneLoader>(*this, *assets_);
+    http_ = std::make_unique<HttpClient>();
+    adNetwork_ = std::make_unique<NullAdNetwork>();
+    analytics_ = std::make_unique<NullAnalytics>();
     Json build = ReadJsonFile(Files::Join(assetDir_, "scenes/build.json"), "build list");
     if (build.is_array())
         for (auto& n : build)
@@ -78,6 +81,7 @@ Engine::~Engine() {
     scheduler_.Clear();
     tweens_.Clear();
     loader_.reset();
+    http_.reset();
     assets_.reset();
     audio_.reset();
     backend_.reset();
@@ -86,6 +90,16 @@ Engine::~Engine() {
 
 Engine& Engine::Instance() { return *gEngine; }
 bool Engine::Exists() { return gEngine != nullptr; }
+
+AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
+    adNetwork_ = network ? std::move(network) : std::make_unique<NullAdNetwork>();
+    return *adNetwork_;
+}
+
+Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics> sink) {
+    analytics_ = sink ? std::move(sink) : std::make_unique<NullAnalytics>();
+    return *analytics_;
+}
 
 // ---- the frame ----
 
@@ -106,6 +120,7 @@ void Engine::Step(float realDt) {
     injected_ = InputFrame{};
     if (frameInput_.quit) quitRequested_ = true;
     if (frameInput_.background) prefs_->Save();
+    http_->Poll();  // requests that ended are seen by this frame's updates and routines
 
     ApplyPendingLoads();   // 2
     StartComponents();     // 3

@@ -6,9 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/AdNetwork.h"
+#include "platform/Analytics.h"
 #include "platform/Assets.h"
 #include "platform/Backend.h"
 #include "platform/GameObject.h"
+#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/MessageArg.h"
 #include "platform/Scheduler.h"
@@ -132,6 +135,14 @@ public:
     AudioSystem& audio() { return *audio_; }
     Preferences& prefs() { return *prefs_; }
     Backend& backend() { return *backend_; }
+    // Web requests, moved along in step 1 of every frame.
+    HttpClient& http() { return *http_; }
+    // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).
+    AdNetwork& adNetwork() { return *adNetwork_; }
+    Analytics& analytics() { return *analytics_; }
+    // Installs an implementation and returns it; null puts the null one back.
+    AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork> network);
+    Analytics& SetAnalytics(std::unique_ptr<Analytics> sink);
 
     // Used by the loader.
     std::unique_ptr<GameObject> NewDetached(const std::string& name);
@@ -175,6 +186,9 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<AdNetwork> adNetwork_;
+    std::unique_ptr<Analytics> analytics_;
     Scheduler scheduler_;
     TweenManager tweens_;
 

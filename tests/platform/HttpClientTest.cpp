@@ -1,0 +1,189 @@
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/Routine.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+// A web server on 127.0.0.1 at a free port, on its own thread for the length of one test.
+class LocalServer {
+public:
+    LocalServer() {
+        server.Get("/binary", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Binary(), "application/octet-stream");
+        });
+        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(5000, 'x'), "text/plain");
+        });
+        // No length given up front: only the bytes as they come can tell that the body is too large.
+        server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                std::string part(1000, 'y');
+                for (int i = 0; i < 5; ++i) sink.write(part.data(), part.size());
+                sink.done();
+                return true;
+            });
+        });
+        server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content("late", "text/plain");
+        });
+        server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
+        server.Get("/to-binary", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/binary"); });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LocalServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    static std::string Binary() {
+        std::string b;
+        for (int i = 0; i < 3000; ++i) b.push_back(static_cast<char>(i * 7 % 256));
+        b[10] = '\0';
+        return b;
+    }
+
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+class HttpClientTest : public EngineTest {
+protected:
+    // Frames go by until the request is done, as the game would run them; wall-clock bounded.
+    void StepUntilDone(const std::shared_ptr<eng::HttpRequest>& r) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!r->Done() && std::chrono::steady_clock::now() < deadline) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(r->Done()) << r->url;
+    }
+    LocalServer server;
+};
+
+TEST_F(HttpClientTest, BodyBytesArriveIntactAlsoThroughARedirect) {
+    for (const char* path : {"/binary", "/to-binary"}) {
+        auto r = engine().http().Get(server.Url(path));
+        EXPECT_FALSE(r->Done());
+        StepUntilDone(r);
+        EXPECT_EQ(r->error, "") << path;
+        EXPECT_EQ(r->status, 200) << path;
+        EXPECT_EQ(r->body, LocalServer::Binary()) << path;
+    }
+    EXPECT_EQ(engine().http().Pending(), 0u);
+}
+
+TEST_F(HttpClientTest, FailuresEndWithTheirErrorText) {
+    // A port that is bound but never listens refuses every connection.
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+
+    engine().http().options.maxBytes = 1000;
+    struct Case {
+        std::string url, errorHas;
+    } cases[] = {
+        {server.Url("/missing"), "HTTP status 404"},
+        {refused, "onnect"},
+        {server.Url("/big"), "larger than 1000 bytes"},
+        {server.Url("/big-chunked"), "larger than 1000 bytes"},
+        {server.Url("/to-file"), "rotocol"},
+    };
+    for (auto& c : cases) {
+        auto r = engine().http().Get(c.url);
+        StepUntilDone(r);
+        EXPECT_NE(r->error.find(c.errorHas), std::string::npos) << c.url << " gave: " << r->error;
+        EXPECT_LE(r->body.size(), 1000u) << c.url;
+    }
+    ::close(sock);
+}
+
+TEST_F(HttpClientTest, OnlyWebAddressesAreFetched) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x", "", "http://", "http://a b/"}) {
+        auto r = engine().http().Get(url);
+        EXPECT_TRUE(r->Done()) << url;
+        EXPECT_NE(r->error, "") << url;
+        EXPECT_EQ(r->body, "") << url;
+    }
+    EXPECT_EQ(engine().http().Pending(), 0u);
+    auto upper = engine().http().Get(server.Url("/binary").replace(0, 4, "HTTP"));
+    StepUntilDone(upper);
+    EXPECT_EQ(upper->error, "");
+}
+
+TEST_F(HttpClientTest, ASlowServerRunsIntoTheTimeoutWhileFramesGoOn) {
+    engine().http().options.timeoutSeconds = 0.2f;
+    auto r = engine().http().Get(server.Url("/slow"));
+    long long frames = engine().FrameCount();
+    StepUntilDone(r);
+    EXPECT_NE(r->error, "");
+    EXPECT_GT(engine().FrameCount() - frames, 1);  // the frames kept coming while it waited
+}
+
+TEST_F(HttpClientTest, ARequestNobodyHoldsIsDropped) {
+    auto r = engine().http().Get(server.Url("/slow"));
+    Step(2);
+    EXPECT_EQ(engine().http().Pending(), 1u);
+    r.reset();
+    Step();
+    EXPECT_EQ(engine().http().Pending(), 0u);
+    // One still running when the engine goes is cleaned up with it.
+    auto kept = engine().http().Get(server.Url("/slow"));
+    Step();
+    engine_.reset();
+    EXPECT_FALSE(kept->Done());
+    Restart();
+}
+
+class HttpFetcher : public eng::Component {
+    SKY_COMPONENT(HttpFetcher)
+public:
+    std::string url, got;
+    static void Describe(eng::TypeBuilder<HttpFetcher>&) {}
+    eng::Routine Fetch() {
+        auto r = eng::Engine::Instance().http().Get(url);
+        eng::WaitUntil finished{[r] { return r->Done(); }};  // named: see HttpRequest.h
+        co_await finished;
+        got = r->error.empty() ? r->body : "error: " + r->error;
+    }
+};
+
+TEST_F(HttpClientTest, ARoutineAwaitsTheRequest) {
+    auto* f = engine().CreateObject("fetcher")->AddComponent<HttpFetcher>();
+    f->url = server.Url("/binary");
+    f->StartCoroutine(f->Fetch());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (f->got.empty() && std::chrono::steady_clock::now() < deadline) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(f->got, LocalServer::Binary());
+}
+
+}  // namespace
