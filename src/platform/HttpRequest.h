@@ -6,7 +6,6 @@ namespace eng {
 // One GET as its caller sees it. A routine waits for it with a named awaiter:
 //     eng::WaitUntil finished{[r] { return r->Done(); }};
 //     co_await finished;
-// (GCC 12 destroys a temporary awaiter twice, which frees the lambda's copy of r twice.)
 class HttpRequest {
 public:
     std::string url;

@@ -82,9 +82,13 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-// co_await WaitUntil{pred}: resumes in the first frame in which pred() is true (a request has finished).
+// `eng::WaitUntil w{pred}; co_await w;` resumes in the first frame in which pred() is true (a request has
+// finished). Only a named one can be awaited: GCC 12 destroys the temporaries of a co_await expression
+// twice, so `co_await WaitUntil{[p] {...}}` would free the lambda's captures twice; that form does not compile.
 struct WaitUntil {
     std::function<bool()> done;
+    WaitUntil& operator co_await() & { return *this; }
+    WaitUntil& operator co_await() && = delete;
     bool await_ready() const { return done && done(); }
     void await_suspend(Routine::Handle h) const {
         h.promise().wait.kind = RoutineWait::Kind::Until;

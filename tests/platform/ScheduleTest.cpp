@@ -158,7 +158,8 @@ Routine Frames(Probe* p, Engine* e) {
     p->Record("c@" + std::to_string(e->FrameCount()));
 }
 Routine Until(Probe* p, Engine* e, const bool* flag) {
-    co_await WaitUntil{[flag] { return *flag; }};
+    WaitUntil set{[flag] { return *flag; }};
+    co_await set;
     p->Record("done@" + std::to_string(e->FrameCount()));
 }
 }  // namespace
