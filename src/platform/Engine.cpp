@@ -269,9 +269,8 @@ void Engine::Register(std::unique_ptr<GameObject> o, int sceneId) {
 void Engine::Adopt(std::vector<std::unique_ptr<GameObject>> roots, int sceneId) {
     std::vector<GameObject*> order;
     for (auto& root : roots) {
-        std::vector<GameObject*> stack{root.get()};
-        GameObject* rootRaw = root.release();
-        (void)rootRaw;
+        // Ownership of every object of the tree, the root included, passes to Register below.
+        std::vector<GameObject*> stack{root.release()};
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
@@ -336,16 +335,6 @@ GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, 
     roots.push_back(std::move(o));
     Adopt(std::move(roots), LoadingSceneId());
     return raw;
-}
-
-GameObject* Engine::Instantiate(const TemplatePtr& templ) {
-    if (!templ) return Instantiate(templ, Vec3(0), Identity());
-    Json pos = templ->root.value("position", Json::array({0, 0, 0}));
-    Vec3 p(0);
-    if (pos.is_array() && pos.size() == 3)
-        for (size_t i = 0; i < 3; ++i) p[static_cast<int>(i)] = pos[i].is_number() ? pos[i].get<float>() : 0;
-    GameObject* o = Instantiate(templ, p, Identity());
-    return o;
 }
 
 void Engine::CollectDestroy(GameObject* o, std::vector<GameObject*>& out) {

@@ -53,7 +53,6 @@ public:
     // Objects. Made objects belong to the active scene (or the scene being loaded).
     GameObject* CreateObject(const std::string& name);
     GameObject* Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation);
-    GameObject* Instantiate(const TemplatePtr& templ);
     void Destroy(GameObject* object);  // at the end of the frame, with its children
     GameObject* FindById(ObjectId id) const;
     GameObject* Find(std::string_view name) const;  // active objects only; "A/B" walks children

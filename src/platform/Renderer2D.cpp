@@ -76,11 +76,10 @@ void DrawSprites(Engine& e, SDL_Renderer* r, Camera* cam) {
 
 }  // namespace
 
+// Draws a text into its rectangle, rendering it again only when what it shows has changed.
 struct TextDraw {
     static void Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float scale);
 };
-
-void DrawText(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float scale);
 
 void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
     Camera* cam = e.MainCamera();
@@ -122,13 +121,9 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
         }
         if (auto* text = o.GetComponent<UIText>(); text && text->enabled() && !text->text.empty()) {
             Canvas* canvas = rect->canvas();
-            DrawText(e, r, *text, rc, canvas ? canvas->ScaleFactor() : 1.0f);
+            TextDraw::Run(e, r, *text, rc, canvas ? canvas->ScaleFactor() : 1.0f);
         }
     }
-}
-
-void DrawText(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float scale) {
-    TextDraw::Run(e, r, t, rc, scale);
 }
 
 void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float scale) {

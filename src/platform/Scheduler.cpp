@@ -9,7 +9,7 @@
 namespace eng {
 
 void Scheduler::Add(Component* owner, ObjectId object, const std::string& op, double due, double rate) {
-    calls_.push_back({owner, object, op, due, rate, false, nextOrder_++, true});
+    calls_.push_back({owner, object, op, due, rate, false, nextOrder_++});
 }
 
 void Scheduler::Cancel(const Component* owner, const std::string* op) {
@@ -63,7 +63,6 @@ void Scheduler::RunDue(double now) {
     };
     due_.clear();
     for (size_t i = 0; i < calls_.size(); ++i) {
-        calls_[i].fresh = false;
         if (!calls_[i].cancelled && calls_[i].due <= now) due_.push_back(i);
     }
     std::make_heap(due_.begin(), due_.end(), later);

@@ -37,7 +37,6 @@ private:
         double rate;  // 0: once
         bool cancelled = false;
         unsigned long long order;
-        bool fresh = true;  // added while due calls run: waits for the next frame
     };
     struct Running {
         Component* owner;
