@@ -7,12 +7,12 @@
 #include <string>
 
 #include "app/Registration.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TweenManager.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/TweenManager.h"
 
 #ifndef SKYPOP_ASSET_DIR
 #define SKYPOP_ASSET_DIR "assets"

@@ -8,9 +8,9 @@
 
 #include "BenchScene.h"
 #include "game/BalloonScript.h"
-#include "platform/AssetStore.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/Random.h"
+#include "platform/render/AssetStore.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/Random.h"
 
 namespace {
 

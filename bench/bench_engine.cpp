@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchScene.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 using namespace eng;
 

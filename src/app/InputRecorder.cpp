@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
 
 InputRecorder::InputRecorder(const std::string& path) {
     if (path.empty()) return;

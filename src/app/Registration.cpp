@@ -3,7 +3,7 @@
 #include "core/CoreFlags.h"
 #include "game/GameComponents.h"
 #include "menus/MenuComponents.h"
-#include "platform/EngineComponents.h"
+#include "platform/runtime/EngineComponents.h"
 #include "ui/UiComponents.h"
 
 void RegisterEverything() {

@@ -5,13 +5,13 @@
 #include <map>
 #include <sstream>
 
-#include "platform/BoxCollider2D.h"
-#include "platform/Camera.h"
-#include "platform/Dump.h"
-#include "platform/Engine.h"
-#include "platform/Preferences.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/UI.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Dump.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Preferences.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/UI.h"
 
 using eng::Engine;
 using eng::GameObject;

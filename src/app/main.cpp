@@ -9,12 +9,12 @@
 #include "app/InputRecorder.h"
 #include "app/Registration.h"
 #include "app/ScriptRunner.h"
-#include "platform/Engine.h"
-#include "platform/Files.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/SdlBackend.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Files.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Random.h"
+#include "platform/backend/SdlBackend.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/ContantsScript.h"
 #include "core/SetDifficulty.h"
-#include "platform/Flags.h"
+#include "platform/runtime/Flags.h"
 
 void RegisterCoreFlags() {
     using eng::Flags;

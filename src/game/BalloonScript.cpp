@@ -4,12 +4,12 @@
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
 #include "game/cameraShake.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TweenManager.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/TweenManager.h"
 
 void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
     t.Field("explosion", &BalloonScript::explosion)

@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "platform/Assets.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Math.h"
+#include "platform/render/Assets.h"
+#include "platform/services/AudioSource.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Math.h"
 
 // The kind of a balloon; decides what a pop scores.
 enum class BalloonCategory : int { simple = 0, tenPlus = 1, scoreMultiplier = 2, bomb = 3 };

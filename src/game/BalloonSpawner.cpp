@@ -5,11 +5,11 @@
 #include "core/SetDifficulty.h"
 #include "game/BalloonScript.h"
 #include "game/BalloonSpawning.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/services/Preferences.h"
 
 namespace {
 

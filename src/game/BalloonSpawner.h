@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "game/GameStates.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/services/AudioSource.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // The game controller of the gameplay scene, on the main camera: state, score, lives, spawning, music.
 class BalloonSpawner : public eng::Component {

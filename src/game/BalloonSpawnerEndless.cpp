@@ -3,10 +3,10 @@
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawning.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Preferences.h"
+#include "platform/services/AudioSource.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/services/Preferences.h"
 
 void BalloonSpawnerEndless::Describe(eng::TypeBuilder<BalloonSpawnerEndless>& t) {
     t.State("score", &BalloonSpawnerEndless::score)

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // A second game controller with its own state, built as a near copy of BalloonSpawner: no music, nothing
 // hidden in endless mode, score and lives always shown, and a game that always ends with the third lost

@@ -7,10 +7,10 @@
 #include "core/PrefKeys.h"
 #include "game/BalloonScript.h"
 #include "game/TemplateInfo.h"
-#include "platform/Camera.h"
-#include "platform/Preferences.h"
-#include "platform/Random.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/services/Preferences.h"
+#include "platform/runtime/Random.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 

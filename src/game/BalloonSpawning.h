@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Log.h"
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Log.h"
 
 // What a game controller does the same way whichever class it is: the pause and game-over state machine,
 // the placement of new balloons just below the view, the challenge target, the forced match and scores

@@ -5,8 +5,8 @@
 #include "game/BalloonSpawnerEndless.h"
 #include "game/GameManager.h"
 #include "game/cameraShake.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Flags.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Flags.h"
 
 void RegisterGameComponents() {
     auto& r = eng::ComponentRegistry::Get();

@@ -4,9 +4,9 @@
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/services/Preferences.h"
 
 void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
     t.Field("interval", &GameManager::interval)

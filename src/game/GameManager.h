@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // Freezes the start of a game under its how-to-play overlay and makes new balloons faster every 30 s.
 class GameManager : public eng::Component {

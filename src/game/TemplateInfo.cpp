@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/AssetStore.h"
-#include "platform/Engine.h"
+#include "platform/render/AssetStore.h"
+#include "platform/runtime/Engine.h"
 
 const eng::Json* TemplateInfo::ComponentData(const eng::TemplatePtr& templ, std::string_view type) {
     if (!templ) return nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 #include <string_view>
 
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Math.h"
+#include "platform/render/Assets.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Math.h"
 
 // What a template will look like before anything is made from it: the spawn margins and the challenge
 // target need the sprite, the drawn size and the balloon fields of a template, not of a live object.

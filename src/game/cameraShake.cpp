@@ -1,7 +1,7 @@
 #include "game/cameraShake.h"
 
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Random.h"
 
 void cameraShake::Describe(eng::TypeBuilder<cameraShake>& t) {
     t.State("originPosition", &cameraShake::originPosition)

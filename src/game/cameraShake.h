@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Math.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Math.h"
 
 // Jitters the main camera for a while after a bomb; counted in frames, so it runs at time scale 0 too.
 class cameraShake : public eng::Component {

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // Mode button: an endless game in the scene that its sceneName names.
 class AlphabetsScript : public eng::Component {

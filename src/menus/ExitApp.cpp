@@ -1,7 +1,7 @@
 #include "menus/ExitApp.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
 
 void ExitApp::Update() {
     auto& e = eng::Engine::Instance();

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // Mode button: a regular game at the high difficulty that the scene gives it.
 class HighScript : public eng::Component {

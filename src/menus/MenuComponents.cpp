@@ -15,8 +15,8 @@
 #include "menus/SelectionMenuScript.h"
 #include "menus/StartScript.h"
 #include "menus/TimeModeScript.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Flags.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Flags.h"
 
 void RegisterMenuComponents() {
     auto& r = eng::ComponentRegistry::Get();

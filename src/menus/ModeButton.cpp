@@ -4,8 +4,8 @@
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
 #include "game/GameManager.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
+#include "platform/services/AudioSource.h"
+#include "platform/runtime/Engine.h"
 
 namespace {
 void PlayClick(const eng::AudioClipPtr& sound) {

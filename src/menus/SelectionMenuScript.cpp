@@ -2,8 +2,8 @@
 
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
-#include "platform/Engine.h"
-#include "platform/Preferences.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Preferences.h"
 
 void SelectionMenuScript::Start() {
     BalloonSpawner::currentState = GameStates::Playing;

@@ -2,10 +2,10 @@
 
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
+#include "platform/services/AudioSource.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/services/Preferences.h"
 
 void StartScript::Describe(eng::TypeBuilder<StartScript>& t) {
     t.Field("buttonSound", &StartScript::buttonSound);

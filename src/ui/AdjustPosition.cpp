@@ -1,9 +1,9 @@
 #include "ui/AdjustPosition.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
 
 void AdjustPosition::Describe(eng::TypeBuilder<AdjustPosition>& t) {
     t.Field("xPercentage", &AdjustPosition::xPercentage).Field("yPercentage", &AdjustPosition::yPercentage);

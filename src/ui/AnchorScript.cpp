@@ -1,10 +1,10 @@
 #include "ui/AnchorScript.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/render/SpriteRenderer.h"
 
 void AnchorScript::Describe(eng::TypeBuilder<AnchorScript>& t) {
     t.Field("xAnchorLocation", &AnchorScript::xAnchorLocation).Field("yAnchorLocation", &AnchorScript::yAnchorLocation);

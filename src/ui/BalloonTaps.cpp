@@ -1,8 +1,8 @@
 #include "ui/BalloonTaps.h"
 
-#include "platform/BoxCollider2D.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 
 void SetBalloonTapsEnabled(bool enabled) {
     for (eng::GameObject* balloon : eng::Engine::Instance().FindGameObjectsWithTag("balloon"))

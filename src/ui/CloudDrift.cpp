@@ -1,9 +1,9 @@
 #include "ui/CloudDrift.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
 
 void CloudDrift::Describe(eng::TypeBuilder<CloudDrift>& t) {
     t.Field("speed", &CloudDrift::speed);

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // A cloud that drifts slowly sideways and comes back in on the other side once it has left the view.
 class CloudDrift : public eng::Component {

@@ -1,6 +1,6 @@
 #include "ui/DigitRow.h"
 
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 
 void DigitRow::Draw(int value, const std::vector<eng::SpritePtr>& digits,
                     const std::vector<eng::ComponentRef<eng::SpriteRenderer>>& places, bool rightAligned) {

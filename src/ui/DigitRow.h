@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Assets.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/render/SpriteRenderer.h"
 
 // Draws a number with digit sprites over a row of sprite renderers, most significant place first.
 class DigitRow {

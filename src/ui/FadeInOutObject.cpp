@@ -1,7 +1,7 @@
 #include "ui/FadeInOutObject.h"
 
-#include "platform/GameObject.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
 
 void FadeInOutObject::Describe(eng::TypeBuilder<FadeInOutObject>& t) {
     t.Routine("FadeOut", &FadeInOutObject::FadeOut).Routine("FadeIn", &FadeInOutObject::FadeIn);

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Routine.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Routine.h"
 
 // Blinks its object's sprite: the opacity ramps down and up for as long as the object lives.
 class FadeInOutObject : public eng::Component {

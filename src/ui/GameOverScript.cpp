@@ -1,8 +1,8 @@
 #include "ui/GameOverScript.h"
 
 #include "game/BalloonSpawner.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
 #include "ui/DigitRow.h"
 
 void GameOverScript::Describe(eng::TypeBuilder<GameOverScript>& t) {

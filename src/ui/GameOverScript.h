@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/render/SpriteRenderer.h"
 
 // The game-over board: the score of the game just ended and the best score, right-aligned digits.
 class GameOverScript : public eng::Component {

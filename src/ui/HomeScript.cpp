@@ -1,6 +1,6 @@
 #include "ui/HomeScript.h"
 
-#include "platform/Engine.h"
+#include "platform/runtime/Engine.h"
 
 void HomeScript::OnMouseDown() {
     eng::Engine::Instance().LoadScene("Level");

@@ -1,6 +1,6 @@
 #include "ui/LaunchAgainScript.h"
 
-#include "platform/Engine.h"
+#include "platform/runtime/Engine.h"
 
 void LaunchAgainScript::OnMouseUp() {
     auto& e = eng::Engine::Instance();

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // The replay button of the game-over board: a fresh game of the same mode and difficulty.
 class LaunchAgainScript : public eng::Component {

@@ -1,6 +1,6 @@
 #include "ui/LivesDisplayScript.h"
 
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 
 void LivesDisplayScript::Describe(eng::TypeBuilder<LivesDisplayScript>& t) {
     t.Field("renderers", &LivesDisplayScript::renderers)

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/render/SpriteRenderer.h"
 
 // The lives during a game: one heart a life, full while the life is left, empty once lost.
 class LivesDisplayScript : public eng::Component {

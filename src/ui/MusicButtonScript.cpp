@@ -2,10 +2,10 @@
 
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/services/Preferences.h"
+#include "platform/render/SpriteRenderer.h"
 
 void MusicButtonScript::Describe(eng::TypeBuilder<MusicButtonScript>& t) {
     t.Field("states", &MusicButtonScript::states).Field("currentState", &MusicButtonScript::currentState);

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "game/BalloonSpawner.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/render/SpriteRenderer.h"
 #include "ui/BalloonTaps.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ui/PointScript.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/TweenManager.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/TweenManager.h"
 
 void PointScript::Start() {
     eng::GameObject* self = &gameObject();

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // The points a pop scored: shrinks and fades, then removes itself.
 class PointScript : public eng::Component {

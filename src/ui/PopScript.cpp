@@ -1,10 +1,10 @@
 #include "ui/PopScript.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
-#include "platform/TweenManager.h"
+#include "platform/services/AudioSource.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/TweenManager.h"
 
 void PopScript::Describe(eng::TypeBuilder<PopScript>& t) {
     t.Field("popSound", &PopScript::popSound);

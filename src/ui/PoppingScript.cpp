@@ -1,7 +1,7 @@
 #include "ui/PoppingScript.h"
 
 #include "game/BalloonSpawner.h"
-#include "platform/Engine.h"
+#include "platform/runtime/Engine.h"
 
 void PoppingScript::Start() {
     BalloonSpawner::currentState = GameStates::Paused;

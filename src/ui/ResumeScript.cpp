@@ -1,7 +1,7 @@
 #include "ui/ResumeScript.h"
 
 #include "game/BalloonSpawner.h"
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 #include "ui/BalloonTaps.h"
 
 void ResumeScript::OnMouseUp() {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
 
 // The resume button of the pause overlay: lets the game run again and the balloons be tapped again.
 class ResumeScript : public eng::Component {

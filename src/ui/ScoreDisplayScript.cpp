@@ -1,6 +1,6 @@
 #include "ui/ScoreDisplayScript.h"
 
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 #include "ui/DigitRow.h"
 
 void ScoreDisplayScript::Describe(eng::TypeBuilder<ScoreDisplayScript>& t) {

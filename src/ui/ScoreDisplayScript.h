@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/render/SpriteRenderer.h"
 
 // The score during a game, in digit sprites, left-aligned.
 class ScoreDisplayScript : public eng::Component {

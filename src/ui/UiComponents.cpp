@@ -1,7 +1,7 @@
 #include "ui/UiComponents.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Flags.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Flags.h"
 #include "ui/AdjustPosition.h"
 #include "ui/AnchorScript.h"
 #include "ui/CloudDrift.h"

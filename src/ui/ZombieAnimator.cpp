@@ -1,7 +1,7 @@
 #include "ui/ZombieAnimator.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 
 void ZombieAnimator::Describe(eng::TypeBuilder<ZombieAnimator>& t) {
     t.Field("sprites", &ZombieAnimator::sprites)

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/render/SpriteRenderer.h"
 
 // A frame animation by the scene clock: which sprite shows depends only on the time since the scene loaded.
 class ZombieAnimator : public eng::Component {

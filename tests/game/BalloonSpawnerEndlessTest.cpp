@@ -11,10 +11,10 @@
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
 #include "game/BalloonSpawnerEndless.h"
-#include "platform/AssetStore.h"
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/Preferences.h"
+#include "platform/render/AssetStore.h"
+#include "platform/services/AudioSource.h"
+#include "platform/services/AudioSystem.h"
+#include "platform/services/Preferences.h"
 #include "support/EngineTest.h"
 
 using eng::GameObject;

@@ -10,12 +10,12 @@
 #include "core/SetDifficulty.h"
 #include "game/GameSceneFixture.h"
 #include "game/TemplateInfo.h"
-#include "platform/AssetStore.h"
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/Camera.h"
-#include "platform/Preferences.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/AssetStore.h"
+#include "platform/services/AudioSource.h"
+#include "platform/services/AudioSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/services/Preferences.h"
+#include "platform/render/SpriteRenderer.h"
 
 using eng::GameObject;
 

@@ -8,7 +8,7 @@
 #include "core/SetDifficulty.h"
 #include "game/GameManager.h"
 #include "game/GameSceneFixture.h"
-#include "platform/Preferences.h"
+#include "platform/services/Preferences.h"
 
 using eng::GameObject;
 

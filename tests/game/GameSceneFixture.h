@@ -5,8 +5,8 @@
 
 #include "game/BalloonScript.h"
 #include "game/BalloonSpawner.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 #include "support/EngineTest.h"
 
 // Stands in for the score and lives displays: records every message the controller sends.

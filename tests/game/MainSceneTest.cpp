@@ -8,9 +8,9 @@
 #include "game/BalloonSpawner.h"
 #include "game/GameManager.h"
 #include "game/TemplateInfo.h"
-#include "platform/BoxCollider2D.h"
-#include "platform/Camera.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 
 using eng::Bounds;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/cameraShake.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/GameObject.h"
 #include "support/EngineTest.h"
 
 using eng::Vec3;

@@ -13,11 +13,11 @@
 #include "menus/ExitApp.h"
 #include "menus/HighScript.h"
 #include "menus/MediumScript.h"
-#include "platform/AudioSystem.h"
-#include "platform/BoxCollider2D.h"
-#include "platform/Camera.h"
-#include "platform/Preferences.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/services/AudioSystem.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/services/Preferences.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 
 using eng::GameObject;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
 #include "support/EngineTest.h"
 
 using namespace eng;

@@ -1,11 +1,11 @@
 // The order of one frame, time scale, and destruction at the end of the frame.
 #include <gtest/gtest.h>
 
-#include "platform/BoxCollider2D.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TweenManager.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/TweenManager.h"
 #include "Probe.h"
 
 using namespace eng;

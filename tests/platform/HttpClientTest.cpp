@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Routine.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Routine.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
-#include "platform/BoxCollider2D.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/UI.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/UI.h"
 
 using namespace eng;
 using Calls = std::vector<std::string>;

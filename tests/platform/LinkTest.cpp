@@ -1,8 +1,8 @@
 // Links leave the app only with an http, https or store scheme.
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
 #include "support/EngineTest.h"
 
 class LinkTest : public EngineTest {};

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
-#include "platform/Engine.h"
+#include "platform/runtime/Engine.h"
 
 using namespace eng;
 

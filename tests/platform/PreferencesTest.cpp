@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
-#include "platform/Files.h"
-#include "platform/Preferences.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Files.h"
+#include "platform/services/Preferences.h"
 #include "support/EngineTest.h"
 
 using namespace eng;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/GameObject.h"
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/GameObject.h"
 #include "support/EngineTest.h"
 
 // Every call the engine makes on a probe, as "label:Call", in the order they came.

@@ -4,7 +4,7 @@
 #include <climits>
 #include <set>
 
-#include "platform/Random.h"
+#include "platform/runtime/Random.h"
 
 using eng::Random;
 

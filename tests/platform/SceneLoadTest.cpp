@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "Probe.h"
-#include "platform/Camera.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 
 using namespace eng;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Probe.h"
-#include "platform/Engine.h"
+#include "platform/runtime/Engine.h"
 
 using namespace eng;
 using Calls = std::vector<std::string>;

@@ -1,5 +1,5 @@
-#include "platform/AdNetwork.h"
-#include "platform/Analytics.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/Analytics.h"
 #include "support/EngineTest.h"
 
 namespace {

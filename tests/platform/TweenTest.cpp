@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "Probe.h"
-#include "platform/Engine.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TweenManager.h"
+#include "platform/runtime/Engine.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/TweenManager.h"
 
 using namespace eng;
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Files.h"
-#include "platform/ZipReader.h"
+#include "platform/services/Files.h"
+#include "platform/services/ZipReader.h"
 
 namespace {
 

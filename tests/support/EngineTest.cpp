@@ -9,12 +9,12 @@
 #include "game/BalloonSpawner.h"
 #include "game/BalloonSpawnerEndless.h"
 #include "game/GameManager.h"
-#include "platform/BoxCollider2D.h"
-#include "platform/Camera.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Random.h"
+#include "platform/render/SpriteRenderer.h"
 
 #ifndef SKYPOP_ASSET_DIR
 #define SKYPOP_ASSET_DIR "assets"

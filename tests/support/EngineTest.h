@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/runtime/Engine.h"
 
 // A headless engine, fresh for every test, with every component registered, the real assets folder,
 // a temporary data folder, the shared flags at their start values and the log captured.

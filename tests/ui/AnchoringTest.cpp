@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AssetStore.h"
-#include "platform/Camera.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/AssetStore.h"
+#include "platform/render/Camera.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 #include "ui/AdjustPosition.h"
 #include "ui/AnchorScript.h"

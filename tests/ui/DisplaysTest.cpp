@@ -6,9 +6,9 @@
 
 #include "core/PrefKeys.h"
 #include "game/GameSceneFixture.h"
-#include "platform/AssetStore.h"
-#include "platform/Preferences.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/AssetStore.h"
+#include "platform/services/Preferences.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 #include "ui/GameOverScript.h"
 #include "ui/LivesDisplayScript.h"

@@ -1,0 +1,101 @@
+#include "platform/backend/SdlBackend.h"
+
+#include <SDL.h>
+
+#include "platform/runtime/Log.h"
+
+namespace eng {
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL falls back to a window-less driver; a player would see nothing, so that is a failure
+    // unless it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcmp(asked, driver) == 0)) {
+        error = "no display found (SDL chose its \"" + std::string(driver) + "\" video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is reported once, as a finger
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->window_ = SDL_CreateWindow("Skypop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+int SdlBackend::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlBackend::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlBackend::PollEvents(InputFrame& f) {
+    SDL_Event ev;
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: f.quit = true; break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: f.background = true; break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) f.resized = true;
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                    f.backDown = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                f.pointers.push_back({-1,
+                                      {static_cast<float>(ev.button.x) / static_cast<float>(winW),
+                                       1.0f - static_cast<float>(ev.button.y) / static_cast<float>(winH)},
+                                      ev.type == SDL_MOUSEBUTTONDOWN});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+                f.pointers.push_back({static_cast<long long>(ev.tfinger.fingerId),
+                                      {ev.tfinger.x, 1.0f - ev.tfinger.y},
+                                      ev.type == SDL_FINGERDOWN});
+                break;
+            default: break;
+        }
+    }
+}
+
+void SdlBackend::Present() { SDL_RenderPresent(renderer_); }
+
+void SdlBackend::OpenURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) Debug::LogError("could not open link " + url + ": " + SDL_GetError());
+}
+
+}  // namespace eng

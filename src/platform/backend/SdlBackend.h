@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/backend/Backend.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+// A window with an accelerated, vsynced renderer; mouse, touch fingers and the back key (escape).
+class SdlBackend : public Backend {
+public:
+    // Null, with the reason in error, when there is no display.
+    static std::unique_ptr<SdlBackend> Create(int width, int height, std::string& error);
+    ~SdlBackend() override;
+    void PollEvents(InputFrame& frame) override;
+    SDL_Renderer* Renderer() override { return renderer_; }
+    int Width() const override;
+    int Height() const override;
+    void Present() override;
+    void OpenURL(const std::string& url) override;
+    bool DrawsEveryFrame() const override { return true; }
+    bool Headless() const override { return false; }
+
+private:
+    SdlBackend() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace eng

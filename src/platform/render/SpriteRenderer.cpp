@@ -1,0 +1,44 @@
+#include "platform/render/SpriteRenderer.h"
+
+#include <algorithm>
+
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+
+namespace eng {
+
+void SpriteRenderer::Awake() { Engine::Instance().renderers.push_back(this); }
+void SpriteRenderer::OnDestroy() {
+    auto& v = Engine::Instance().renderers;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
+    t.Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Field("flipX", &SpriteRenderer::flipX);
+}
+
+Bounds SpriteRenderer::bounds() const {
+    const GameObject& o = gameObject();
+    Bounds b;
+    if (!sprite) {
+        b.min = b.max = o.Position();
+        return b;
+    }
+    Vec2 size = sprite->WorldSize();
+    float x0 = -sprite->pivot.x * size.x, y0 = -sprite->pivot.y * size.y;
+    glm::mat4 m = o.LocalToWorld();
+    b.min = Vec3(1e30f);
+    b.max = Vec3(-1e30f);
+    for (float x : {x0, x0 + size.x})
+        for (float y : {y0, y0 + size.y}) {
+            Vec3 p(m * glm::vec4(x, y, 0, 1));
+            b.min = glm::min(b.min, p);
+            b.max = glm::max(b.max, p);
+        }
+    return b;
+}
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+namespace eng {
+
+// Draws a sprite at its object's transform, tinted by color; drawn by sortingOrder, then far to near.
+class SpriteRenderer : public Component {
+    SKY_COMPONENT(SpriteRenderer)
+    SpritePtr sprite;
+    Color color;
+    int sortingOrder = 0;
+    bool flipX = false;
+    static void Describe(TypeBuilder<SpriteRenderer>& t);
+    void Awake() override;
+    void OnDestroy() override;
+
+    // World-space axis-aligned box of the drawn sprite (a tilted sprite has a wider box).
+    Bounds bounds() const;
+    bool isVisible() const { return visible_; }
+
+private:
+    friend class Engine;
+    bool visible_ = false;
+    bool wasVisible_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+namespace eng {
+struct TextDraw;
+
+// A canvas draws its UI children over the sprites, scaled from its reference size to the screen.
+class Canvas : public Component {
+    SKY_COMPONENT(Canvas)
+    Vec2 referenceSize{1080, 1920};
+    int sortingOrder = 0;
+    static void Describe(TypeBuilder<Canvas>& t);
+    float ScaleFactor() const;  // reference pixels to screen pixels
+};
+
+// Where a UI element sits: anchor in its parent's rectangle (0..1), offset and size in reference pixels.
+class UIRect : public Component {
+    SKY_COMPONENT(UIRect)
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 offset{0, 0};
+    Vec2 size{100, 100};
+    static void Describe(TypeBuilder<UIRect>& t);
+    void Awake() override;
+    void OnDestroy() override;
+    Rect ScreenRect() const;  // screen pixels, origin bottom-left
+    Canvas* canvas() const;
+};
+
+class UIImage : public Component {
+    SKY_COMPONENT(UIImage)
+    SpritePtr sprite;
+    Color color;
+    bool raycastTarget = false;  // blocks presses to what lies under it
+    static void Describe(TypeBuilder<UIImage>& t);
+};
+
+class UIText : public Component {
+    SKY_COMPONENT(UIText)
+    std::string text;
+    float fontSize = 64;  // reference pixels
+    Color color{0.17f, 0.14f, 0.25f, 1};
+    std::string alignment = "center";  // left, center, right
+    static void Describe(TypeBuilder<UIText>& t);
+    ~UIText() override;
+
+private:
+    friend struct TextDraw;
+    struct SDL_Texture* cache_ = nullptr;
+    std::string cacheKey_;
+    int cacheW_ = 0, cacheH_ = 0;
+};
+
+// A button: a press that begins and ends on it is a click; listeners run in order.
+class UIButton : public Component {
+    SKY_COMPONENT(UIButton)
+    std::vector<Listener> onClick;
+    bool interactable = true;
+    static void Describe(TypeBuilder<UIButton>& t);
+    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void Click();
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+// The event system routes presses to UI elements before colliders.
+class EventSystem : public Component {
+    SKY_COMPONENT(EventSystem)
+    static void Describe(TypeBuilder<EventSystem>&) {}
+    // The topmost button (or blocking image) under a screen point, if any.
+    static GameObject* RaycastUI(const Vec2& screen);
+};
+
+}  // namespace eng

@@ -1,0 +1,361 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/MessageArg.h"
+#include "platform/runtime/Routine.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+class GameObject;
+
+// Thrown by the loader with a text that names the file and the object.
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a field reader may ask of the loader while it reads a scene or template file.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    [[noreturn]] virtual void Fail(const std::string& what) = 0;
+    virtual SpritePtr LoadSprite(const Json& value) = 0;
+    virtual AudioClipPtr LoadClip(const std::string& path) = 0;
+    virtual TemplatePtr LoadTemplate(const std::string& path) = 0;
+    // Object references are resolved once every object of the file exists.
+    virtual void ResolveLater(const std::string& namePath, std::function<void(GameObject*)> set) = 0;
+};
+
+// Names of an enumeration's values, indexed by value. Specialize with SKY_ENUM_NAMES.
+template <class E>
+struct EnumNames;
+
+#define SKY_ENUM_NAMES(Enum, ...)                                  \
+    template <>                                                    \
+    struct eng::EnumNames<Enum> {                                  \
+        static constexpr std::string_view names[] = {__VA_ARGS__}; \
+    };
+
+// A reference to a component of another object of the same file (by name path).
+template <class T>
+struct ComponentRef {
+    ObjectHandle object;
+    T* Get() const;
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+};
+
+// One persistent button listener: calls an operation of a component by name, with an optional argument.
+struct Listener {
+    ObjectHandle target;
+    std::string component;
+    std::string operation;
+    MessageArg arg;
+};
+
+// How a field of type T is read from and written to JSON.
+template <class T, class = void>
+struct FieldCodec;
+
+std::string Describe(const Json& j);
+std::string ObjectNameOf(const ObjectHandle& h);
+
+template <>
+struct FieldCodec<int> {
+    static void Read(const Json& j, int& v, FieldContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expects an integer, got " + Describe(j));
+        v = j.get<int>();
+    }
+    static Json Write(const int& v) { return v; }
+};
+template <>
+struct FieldCodec<float> {
+    static void Read(const Json& j, float& v, FieldContext& ctx) {
+        if (!j.is_number()) ctx.Fail("expects a number, got " + Describe(j));
+        v = j.get<float>();
+    }
+    static Json Write(const float& v) { return v; }
+};
+template <>
+struct FieldCodec<bool> {
+    static void Read(const Json& j, bool& v, FieldContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("expects true or false, got " + Describe(j));
+        v = j.get<bool>();
+    }
+    static Json Write(const bool& v) { return v; }
+};
+template <>
+struct FieldCodec<std::string> {
+    static void Read(const Json& j, std::string& v, FieldContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expects a text, got " + Describe(j));
+        v = j.get<std::string>();
+    }
+    static Json Write(const std::string& v) { return v; }
+};
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const Json& j, E& v, FieldContext& ctx) {
+        const auto& names = EnumNames<E>::names;
+        int count = static_cast<int>(std::size(names));
+        if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < count) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
+        if (j.is_string())
+            for (int i = 0; i < count; ++i)
+                if (names[i] == j.get<std::string>()) {
+                    v = static_cast<E>(i);
+                    return;
+                }
+        ctx.Fail("expects one of the enumeration's names, got " + Describe(j));
+    }
+    static Json Write(const E& v) {
+        int i = static_cast<int>(v);
+        const auto& names = EnumNames<E>::names;
+        if (i >= 0 && i < static_cast<int>(std::size(names))) return std::string(names[i]);
+        return i;
+    }
+};
+void ReadFloats(const Json& j, float* out, int n, FieldContext& ctx);
+template <>
+struct FieldCodec<Vec2> {
+    static void Read(const Json& j, Vec2& v, FieldContext& ctx) { ReadFloats(j, &v.x, 2, ctx); }
+    static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct FieldCodec<Vec3> {
+    static void Read(const Json& j, Vec3& v, FieldContext& ctx) { ReadFloats(j, &v.x, 3, ctx); }
+    static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+template <>
+struct FieldCodec<Quat> {
+    static void Read(const Json& j, Quat& v, FieldContext& ctx) {
+        float f[4];
+        ReadFloats(j, f, 4, ctx);
+        v = Quat(f[3], f[0], f[1], f[2]);
+    }
+    static Json Write(const Quat& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+template <>
+struct FieldCodec<Color> {
+    static void Read(const Json& j, Color& v, FieldContext& ctx);
+    static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+template <>
+struct FieldCodec<SpritePtr> {
+    static void Read(const Json& j, SpritePtr& v, FieldContext& ctx) { v = j.is_null() ? nullptr : ctx.LoadSprite(j); }
+    static Json Write(const SpritePtr& v) { return v ? Json(v->name) : Json(); }
+};
+template <>
+struct FieldCodec<AudioClipPtr> {
+    static void Read(const Json& j, AudioClipPtr& v, FieldContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expects a sound path, got " + Describe(j));
+        v = ctx.LoadClip(j.get<std::string>());
+    }
+    static Json Write(const AudioClipPtr& v) { return v ? Json(v->path) : Json(); }
+};
+template <>
+struct FieldCodec<TemplatePtr> {
+    static void Read(const Json& j, TemplatePtr& v, FieldContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expects a template path, got " + Describe(j));
+        v = ctx.LoadTemplate(j.get<std::string>());
+    }
+    static Json Write(const TemplatePtr& v) { return v ? Json(v->path) : Json(); }
+};
+template <>
+struct FieldCodec<ObjectHandle> {
+    static void Read(const Json& j, ObjectHandle& v, FieldContext& ctx) {
+        if (j.is_null()) {
+            v = {};
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expects an object name path, got " + Describe(j));
+        ctx.ResolveLater(j.get<std::string>(), [&v](GameObject* o) { v = ObjectHandle(o); });
+    }
+    static Json Write(const ObjectHandle& v) {
+        std::string n = ObjectNameOf(v);
+        return v ? Json(n) : Json();
+    }
+};
+template <class T>
+struct FieldCodec<ComponentRef<T>> {
+    static void Read(const Json& j, ComponentRef<T>& v, FieldContext& ctx);
+    static Json Write(const ComponentRef<T>& v) { return FieldCodec<ObjectHandle>::Write(v.object); }
+};
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const Json& j, std::vector<T>& v, FieldContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expects a list, got " + Describe(j));
+        v.clear();
+        v.resize(j.size());  // sized first: deferred references keep pointers into it
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(j[i], v[i], ctx);
+    }
+    static Json Write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (auto& e : v) a.push_back(FieldCodec<T>::Write(e));
+        return a;
+    }
+};
+template <>
+struct FieldCodec<Listener> {
+    static void Read(const Json& j, Listener& v, FieldContext& ctx);
+    static Json Write(const Listener& v);
+};
+
+// A field of a component class: editor fields are read from scene files; state fields only show in dumps.
+struct FieldInfo {
+    std::string name;
+    bool editor = true;
+    std::function<void(Component&, const Json&, FieldContext&)> read;
+    std::function<Json(const Component&)> write;
+};
+
+using Operation = std::function<void(Component&, const MessageArg&)>;
+using RoutineStarter = std::function<Routine(Component&)>;
+
+// What the engine knows of a component class: its name, its fields, the operations and routines it answers to.
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::unordered_map<std::string, Operation> operations;
+    std::unordered_map<std::string, RoutineStarter> routines;
+    const FieldInfo* Field(std::string_view n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+bool ArgAs(const MessageArg& arg, int& out);
+bool ArgAs(const MessageArg& arg, float& out);
+bool ArgAs(const MessageArg& arg, bool& out);
+bool ArgAs(const MessageArg& arg, std::string& out);
+
+// Filled by each component class's static Describe(TypeBuilder<T>&).
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& t) : type_(t) {}
+
+    template <class F>
+    TypeBuilder& Field(const std::string& name, F T::*member) {
+        return Add(name, member, true);
+    }
+    // A field that dumps show but scene files do not set.
+    template <class F>
+    TypeBuilder& State(const std::string& name, F T::*member) {
+        return Add(name, member, false);
+    }
+    // A state value computed for dumps.
+    TypeBuilder& State(const std::string& name, std::function<Json(const T&)> get) {
+        type_.fields.push_back(
+            {name, false, nullptr, [get](const Component& c) { return get(static_cast<const T&>(c)); }});
+        return *this;
+    }
+    TypeBuilder& Operation(const std::string& name, void (T::*fn)()) {
+        type_.operations[name] = [fn](Component& c, const MessageArg&) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    template <class A>
+    TypeBuilder& Operation(const std::string& name, void (T::*fn)(A)) {
+        using Plain = std::remove_cvref_t<A>;
+        type_.operations[name] = [fn, name](Component& c, const MessageArg& arg) {
+            Plain value{};
+            if (ArgAs(arg, value)) (static_cast<T&>(c).*fn)(value);
+            else ReportBadArgument(c, name);
+        };
+        return *this;
+    }
+    TypeBuilder& Routine(const std::string& name, eng::Routine (T::*fn)()) {
+        type_.routines[name] = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+
+private:
+    static void ReportBadArgument(Component& c, const std::string& op);
+    template <class F>
+    TypeBuilder& Add(const std::string& name, F T::*member, bool editor) {
+        type_.fields.push_back({name, editor,
+                                [member](Component& c, const Json& j, FieldContext& ctx) {
+                                    FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+                                },
+                                [member](const Component& c) {
+                                    return FieldCodec<F>::Write(static_cast<const T&>(c).*member);
+                                }});
+        return *this;
+    }
+    ComponentType& type_;
+};
+
+void LogBadMessageArgument(const Component& c, const std::string& op);
+template <class T>
+void TypeBuilder<T>::ReportBadArgument(Component& c, const std::string& op) {
+    LogBadMessageArgument(c, op);
+}
+
+// Every component class that scene files may name, by type name.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Get();
+
+    template <class T>
+    const ComponentType& Ensure() {
+        auto it = byType_.find(typeid(T));
+        if (it != byType_.end()) return *it->second;
+        auto type = std::make_unique<ComponentType>();
+        type->name = T::TypeName;
+        type->create = [] { return std::make_unique<T>(); };
+        TypeBuilder<T> builder(*type);
+        T::Describe(builder);
+        const ComponentType& ref = *type;
+        byType_[typeid(T)] = type.get();
+        if (byName_.count(type->name)) {
+            // Scene files keep the class that took the name first; the newcomer still works from code.
+            ReportDuplicateName(type->name);
+            unnamed_.push_back(std::move(type));
+        } else {
+            byName_[type->name] = std::move(type);
+        }
+        return ref;
+    }
+    template <class T>
+    void Register() {
+        Ensure<T>();
+    }
+    const ComponentType* Find(std::string_view name) const;
+    std::vector<std::string> Names() const;
+
+private:
+    static void ReportDuplicateName(const std::string& name);
+    std::unordered_map<std::type_index, ComponentType*> byType_;
+    std::vector<std::unique_ptr<ComponentType>> unnamed_;
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
+};
+
+}  // namespace eng
+
+// ComponentRef's members need the whole GameObject; bringing it in here lets a component header that
+// names only this file use ComponentRef fields without link errors.
+#include "platform/runtime/GameObject.h"  // IWYU pragma: export

@@ -1,0 +1,598 @@
+#include "platform/runtime/Engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/render/AssetStore.h"
+#include "platform/services/AudioSystem.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/services/Files.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/Log.h"
+#include "platform/services/Preferences.h"
+#include "platform/render/Renderer2D.h"
+#include "platform/runtime/SceneLoader.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/UI.h"
+
+#ifndef SKYPOP_ASSET_DIR
+#define SKYPOP_ASSET_DIR "assets"
+#endif
+
+namespace eng {
+
+static Engine* gEngine = nullptr;
+
+double GameClockNow() { return gEngine ? gEngine->GameTime() : 0; }
+long long FrameClockNow() { return gEngine ? gEngine->FrameCount() : 0; }
+
+ObjectHandle::ObjectHandle(GameObject* object) : id(object ? object->Id() : 0) {}
+GameObject* ObjectHandle::Get() const { return (id && gEngine) ? gEngine->FindById(id) : nullptr; }
+
+static std::string DefaultAssetDir() {
+    if (const char* env = std::getenv("SKYPOP_ASSETS")) return env;
+    return SKYPOP_ASSET_DIR;
+}
+
+static Json ReadJsonFile(const std::string& path, const char* what) {
+    auto text = Files::Read(path, 4u << 20);
+    if (!text) return nullptr;
+    try {
+        return Json::parse(*text);
+    } catch (const Json::exception& e) {
+        Debug::LogError(std::string(what) + " " + path + " is not valid JSON: " + e.what());
+        return nullptr;
+    }
+}
+
+Engine::Engine(EngineOptions options)
+    : assetDir_(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir), dataDir_(options.dataDir) {
+    gEngine = this;
+    backend_ = options.backend ? std::move(options.backend) : std::make_unique<HeadlessBackend>(540, 960, false);
+    audio_ = std::make_unique<AudioSystem>(options.audio);
+    assets_ = std::make_unique<AssetStore>(assetDir_, *audio_);
+    if (!dataDir_.empty()) Files::MakeDirs(dataDir_);
+    prefs_ = std::make_unique<Preferences>(dataDir_.empty() ? std::string() : Files::Join(dataDir_, "prefs.json"));
+    prefs_->Load();
+    loader_ = std::make_unique<SceneLoader>(*this, *assets_);
+    http_ = std::make_unique<HttpClient>();
+    adNetwork_ = std::make_unique<NullAdNetwork>();
+    analytics_ = std::make_unique<NullAnalytics>();
+    Json build = ReadJsonFile(Files::Join(assetDir_, "scenes/build.json"), "build list");
+    if (build.is_array())
+        for (auto& n : build)
+            if (n.is_string()) buildList_.push_back(n.get<std::string>());
+    Json settings = ReadJsonFile(Files::Join(assetDir_, "config/settings.json"), "settings file");
+    settings_ = settings.is_object() ? settings : Json::object();
+}
+
+Engine::~Engine() {
+    // Objects go with their OnDestroy, as with a scene unload; the app-quit calls belong to Shutdown.
+    for (auto& o : objects_)
+        if (!o->Parent()) Destroy(o.get());
+    DestroyMarked();
+    scheduler_.Clear();
+    tweens_.Clear();
+    loader_.reset();
+    http_.reset();
+    assets_.reset();
+    audio_.reset();
+    backend_.reset();
+    gEngine = nullptr;
+}
+
+Engine& Engine::Instance() { return *gEngine; }
+bool Engine::Exists() { return gEngine != nullptr; }
+
+AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
+    adNetwork_ = network ? std::move(network) : std::make_unique<NullAdNetwork>();
+    return *adNetwork_;
+}
+
+Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics> sink) {
+    analytics_ = sink ? std::move(sink) : std::make_unique<NullAnalytics>();
+    return *analytics_;
+}
+
+// ---- the frame ----
+
+void Engine::Step(float realDt) {
+    float dt = std::clamp(realDt, 0.0f, 1.0f / 3.0f);
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale;
+    realTime_ += dt;
+    gameTime_ += deltaTime_;
+    audio_->now = realTime_;
+    ++frame_;
+
+    // 1. Platform events, with those that a script or test injected.
+    frameInput_ = InputFrame{};
+    backend_->PollEvents(frameInput_);
+    for (auto& p : injected_.pointers) frameInput_.pointers.push_back(p);
+    frameInput_.backDown = frameInput_.backDown || injected_.backDown;
+    injected_ = InputFrame{};
+    if (frameInput_.quit) quitRequested_ = true;
+    if (frameInput_.background) prefs_->Save();
+    http_->Poll();  // requests that ended are seen by this frame's updates and routines
+
+    ApplyPendingLoads();   // 2
+    StartComponents();     // 3
+    DeliverPointers();     // 4
+    UpdateComponents();    // 5
+    scheduler_.RunDue(gameTime_);          // 6
+    scheduler_.ResumeRoutines(gameTime_, frame_);
+    tweens_.Advance(deltaTime_);           // 7
+    ComputeVisibility();                   // 8
+    if (backend_->DrawsEveryFrame()) {     // 9
+        Draw();
+        backend_->Present();
+    }
+    DestroyMarked();                       // 10
+    DropEmptyScenes();
+}
+
+void Engine::StartComponents() {
+    std::vector<std::pair<ObjectId, Component*>> pending;
+    for (auto& o : objects_) {
+        if (o->destroyMarked_ || !o->ActiveInHierarchy()) continue;
+        for (auto& c : o->components_)
+            if (!c->started_ && c->awoken_ && c->enabled_) pending.push_back({o->Id(), c.get()});
+    }
+    for (auto& [id, c] : pending) {
+        GameObject* o = FindById(id);
+        if (!o || c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::UpdateComponents() {
+    size_t count = objects_.size();
+    for (size_t i = 0; i < count && i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->ActiveInHierarchy()) continue;
+        size_t n = o->components_.size();
+        for (size_t k = 0; k < n && k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->started_ && c->enabled_ && o->ActiveInHierarchy()) c->Update();
+        }
+    }
+}
+
+GameObject* Engine::HitCollider(const Vec2& viewport) const {
+    Camera* cam = MainCamera();
+    if (!cam) return nullptr;
+    Vec3 world = cam->ViewportToWorldPoint(Vec3(viewport, 0));
+    GameObject* best = nullptr;
+    int bestOrder = 0;
+    float bestZ = 0;
+    for (auto* col : colliders) {
+        GameObject& o = col->gameObject();
+        if (!col->enabled() || !o.ActiveInHierarchy() || o.destroyMarked_) continue;
+        if (!col->OverlapPoint(Vec2(world))) continue;
+        auto* r = o.GetComponent<SpriteRenderer>();
+        int order = r ? r->sortingOrder : 0;
+        float z = o.Position().z;
+        // Topmost: drawn last (higher order, then nearer the camera, then newer).
+        if (!best || order > bestOrder || (order == bestOrder && (z < bestZ || (z == bestZ && o.Id() > best->Id())))) {
+            best = &o;
+            bestOrder = order;
+            bestZ = z;
+        }
+    }
+    return best;
+}
+
+void Engine::DeliverPointers() {
+    for (const PointerEvent& e : frameInput_.pointers) {
+        Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()), e.viewport.y * static_cast<float>(ScreenHeight()));
+        if (e.down) {
+            Press press{e.finger, {}, {}};
+            if (GameObject* ui = EventSystem::RaycastUI(screen)) {
+                press.button = ObjectHandle(ui);
+            } else if (GameObject* hit = HitCollider(e.viewport)) {
+                press.object = ObjectHandle(hit);
+                size_t n = hit->components_.size();
+                for (size_t k = 0; k < n && k < hit->components_.size(); ++k) {
+                    Component* c = hit->components_[k].get();
+                    if (c->enabled_ && c->awoken_) c->OnMouseDown();
+                }
+            }
+            presses_.push_back(press);
+            continue;
+        }
+        auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == e.finger; });
+        if (it == presses_.end()) continue;
+        Press press = *it;
+        presses_.erase(it);
+        if (GameObject* o = press.object.Get()) {
+            size_t n = o->components_.size();
+            for (size_t k = 0; k < n && k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
+                if (c->enabled_ && c->awoken_) c->OnMouseUp();
+            }
+        }
+        if (GameObject* b = press.button.Get())
+            if (EventSystem::RaycastUI(screen) == b)
+                if (auto* button = b->GetComponent<UIButton>()) button->Click();
+    }
+}
+
+void Engine::ComputeVisibility() {
+    std::vector<Bounds>& views = views_;  // kept between frames: no allocation per frame
+    views.clear();
+    for (auto* cam : cameras)
+        if (cam->IsActiveAndEnabled()) views.push_back(cam->ViewBounds());
+    std::vector<SpriteRenderer*> left;
+    for (auto* r : renderers) {
+        bool visible = false;
+        if (r->IsActiveAndEnabled() && r->sprite) {
+            Bounds b = r->bounds();
+            for (auto& v : views)
+                if (b.max.x > v.min.x && b.min.x < v.max.x && b.max.y > v.min.y && b.min.y < v.max.y) visible = true;
+        }
+        r->visible_ = visible;
+        if (r->wasVisible_ && !visible) left.push_back(r);
+        r->wasVisible_ = visible;
+    }
+    for (auto* r : left) {
+        GameObject& o = r->gameObject();
+        if (o.destroyMarked_) continue;
+        size_t n = o.components_.size();
+        for (size_t k = 0; k < n && k < o.components_.size(); ++k) {
+            Component* c = o.components_[k].get();
+            if (c->enabled_ && c->awoken_) c->OnBecameInvisible();
+        }
+    }
+}
+
+// ---- objects ----
+
+std::unique_ptr<GameObject> Engine::NewDetached(const std::string& name) {
+    return std::make_unique<GameObject>(name, nextId_++);
+}
+
+void Engine::Register(std::unique_ptr<GameObject> o, int sceneId) {
+    o->sceneId_ = sceneId;
+    o->live_ = true;
+    byId_[o->Id()] = o.get();
+    objects_.push_back(std::move(o));
+}
+
+void Engine::Adopt(std::vector<std::unique_ptr<GameObject>> roots, int sceneId) {
+    std::vector<GameObject*> order;
+    for (auto& root : roots) {
+        // Ownership of every object of the tree, the root included, passes to Register below.
+        std::vector<GameObject*> stack{root.release()};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            order.push_back(o);
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    for (auto* o : order) Register(std::unique_ptr<GameObject>(o), sceneId);
+    for (auto* o : order)
+        if (o->ActiveInHierarchy() && !o->destroyMarked_) ActivateComponents(*o);
+}
+
+void Engine::ActivateComponents(GameObject& o) {
+    if (!o.live_) return;
+    for (size_t k = 0; k < o.components_.size(); ++k) {
+        Component* c = o.components_[k].get();
+        if (!o.ActiveInHierarchy()) return;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (c->enabled_ && !c->enabledCalled_ && o.ActiveInHierarchy()) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+    }
+}
+
+void Engine::DeactivateComponents(GameObject& o) {
+    for (size_t k = 0; k < o.components_.size(); ++k) {
+        Component* c = o.components_[k].get();
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+}
+
+GameObject* Engine::CreateObject(const std::string& name) {
+    auto o = NewDetached(name);
+    GameObject* raw = o.get();
+    Register(std::move(o), LoadingSceneId());
+    return raw;
+}
+
+GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation) {
+    if (!templ) {
+        Debug::LogError("Instantiate called with no template");
+        return nullptr;
+    }
+    std::unique_ptr<GameObject> o;
+    try {
+        o = loader_->BuildTemplate(*templ);
+    } catch (const LoadError& e) {
+        Debug::LogError(e.what());
+        return nullptr;
+    }
+    o->localPosition = position;
+    o->localRotation = rotation;
+    GameObject* raw = o.get();
+    std::vector<std::unique_ptr<GameObject>> roots;
+    roots.push_back(std::move(o));
+    Adopt(std::move(roots), LoadingSceneId());
+    return raw;
+}
+
+void Engine::CollectDestroy(GameObject* o, std::vector<GameObject*>& out) {
+    if (o->destroyMarked_) return;
+    o->destroyMarked_ = true;
+    out.push_back(o);
+    for (auto* c : o->children_) CollectDestroy(c, out);
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || !object->live_) return;
+    CollectDestroy(object, toDestroy_);
+}
+
+void Engine::DestroyNow(GameObject* o) {
+    DeactivateComponents(*o);
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+        Component* c = o->components_[k].get();
+        if (c->awoken_) c->OnDestroy();
+    }
+    scheduler_.DropObject(o->Id());
+    tweens_.DropObject(o->Id());
+    presses_.erase(std::remove_if(presses_.begin(), presses_.end(),
+                                  [&](const Press& p) { return p.object.id == o->Id() && !p.button.id; }),
+                   presses_.end());
+}
+
+void Engine::DestroyMarked() {
+    while (!toDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(toDestroy_);
+        for (auto* o : batch) DestroyNow(o);
+        for (auto* o : batch) {
+            if (o->parent_ && !o->parent_->destroyMarked_) {
+                auto& sib = o->parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            }
+            byId_.erase(o->Id());
+        }
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [](const std::unique_ptr<GameObject>& o) { return o->destroyMarked_; }),
+                       objects_.end());
+    }
+}
+
+GameObject* Engine::FindById(ObjectId id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    size_t slash = name.find('/');
+    if (slash == std::string_view::npos) {
+        for (auto& o : objects_)
+            if (o->name == name && o->ActiveInHierarchy()) return o.get();
+        return nullptr;
+    }
+    std::string_view first = name.substr(0, slash);
+    for (auto& o : objects_) {
+        if (o->Parent() || o->name != first) continue;
+        GameObject* cur = o.get();
+        std::string_view rest = name.substr(slash + 1);
+        while (cur && !rest.empty()) {
+            size_t s = rest.find('/');
+            cur = cur->FindChild(rest.substr(0, s));
+            rest = s == std::string_view::npos ? std::string_view() : rest.substr(s + 1);
+        }
+        if (cur && cur->ActiveInHierarchy()) return cur;
+    }
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag == tag && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->tag == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+int Engine::SendMessage(GameObject* object, const std::string& operation, const MessageArg& arg) {
+    if (!object) return 0;
+    int reached = 0;
+    for (size_t k = 0; k < object->components_.size(); ++k) {
+        Component* c = object->components_[k].get();
+        auto it = c->Type().operations.find(operation);
+        if (it == c->Type().operations.end()) continue;
+        ++reached;
+        it->second(*c, arg);
+    }
+    return reached;
+}
+
+// ---- scenes ----
+
+void Engine::LoadScene(const std::string& name, bool additive) { pendingLoads_.push_back({name, additive}); }
+
+void Engine::LoadScene(int buildIndex, bool additive) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Debug::LogError("no scene at build index " + std::to_string(buildIndex));
+        return;
+    }
+    LoadScene(buildList_[static_cast<size_t>(buildIndex)], additive);
+}
+
+void Engine::ReloadActiveScene() {
+    std::string name = ActiveSceneName();
+    if (!name.empty()) LoadScene(name);
+}
+
+bool Engine::LoadSceneNow(const std::string& name, bool additive) { return DoLoad(name, additive); }
+
+void Engine::ApplyPendingLoads() {
+    std::vector<PendingLoad> loads;
+    loads.swap(pendingLoads_);
+    for (auto& l : loads) DoLoad(l.name, l.additive);
+}
+
+bool Engine::DoLoad(const std::string& name, bool additive) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    auto code = codeScenes_.find(name);
+    if (code == codeScenes_.end()) {
+        try {
+            auto data = dataScenes_.find(name);
+            roots = data != dataScenes_.end() ? loader_->BuildScene("scene " + name, data->second)
+                                              : loader_->BuildSceneFile(name);
+        } catch (const LoadError& e) {
+            Debug::LogError(std::string("scene \"") + name + "\" did not load: " + e.what());
+            return false;
+        }
+    }
+    if (!additive) {
+        for (auto& o : objects_)
+            if (!o->Parent() && !o->keepOnLoad) Destroy(o.get());
+        DestroyMarked();
+        // What is left was kept: it belongs to no scene now, so that the scenes it came from can end.
+        for (auto& o : objects_) o->sceneId_ = 0;
+        scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                                     [&](const SceneSlot& s) {
+                                         return std::none_of(objects_.begin(), objects_.end(), [&](auto& o) {
+                                             return o->sceneId_ == s.id;
+                                         });
+                                     }),
+                      scenes_.end());
+    }
+    int id = nextSceneId_++;
+    scenes_.push_back({id, name});
+    if (!additive) {
+        activeSceneId_ = id;
+        levelLoadTime_ = gameTime_;
+    }
+    loadingSceneId_ = id;
+    if (code != codeScenes_.end()) code->second();
+    else Adopt(std::move(roots), id);
+    loadingSceneId_ = 0;
+    Debug::Log("scene loaded: " + name);
+    auto callbacks = sceneLoaded_;
+    for (auto& cb : callbacks) cb(name);
+    return true;
+}
+
+void Engine::DropEmptyScenes() {
+    // A scene loaded on top ends once its objects are gone; the active scene stays, even when empty.
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                                 [&](const SceneSlot& s) {
+                                     return s.id != activeSceneId_ &&
+                                            std::none_of(objects_.begin(), objects_.end(),
+                                                         [&](auto& o) { return o->sceneId_ == s.id; });
+                                 }),
+                  scenes_.end());
+}
+
+std::string Engine::ActiveSceneName() const {
+    for (auto& s : scenes_)
+        if (s.id == activeSceneId_) return s.name;
+    return "";
+}
+
+std::string Engine::SceneNameOf(int sceneId) const {
+    for (auto& s : scenes_)
+        if (s.id == sceneId) return s.name;
+    return "";
+}
+
+std::vector<std::string> Engine::LoadedSceneNames() const {
+    std::vector<std::string> out;
+    for (auto& s : scenes_) out.push_back(s.name);
+    return out;
+}
+
+int Engine::OnSceneLoaded(std::function<void(const std::string&)> fn) {
+    sceneLoaded_.push_back(std::move(fn));
+    return static_cast<int>(sceneLoaded_.size()) - 1;
+}
+
+// ---- application ----
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        for (size_t k = 0; k < o->components_.size(); ++k)
+            if (o->components_[k]->awoken_) o->components_[k]->OnApplicationQuit();
+    }
+    prefs_->Save();
+}
+
+void Engine::OpenURL(const std::string& url) {
+    std::string lower;
+    for (char ch : url) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    static const char* allowed[] = {"http://", "https://", "market://", "itms-apps://", "itms-appss://"};
+    bool ok = std::any_of(std::begin(allowed), std::end(allowed),
+                          [&](const char* p) { return lower.rfind(p, 0) == 0 && lower.size() > std::strlen(p); });
+    for (char ch : url)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ok = false;
+    if (!ok) {
+        Debug::LogError("refused to open link (only http, https and store links open): " + url);
+        return;
+    }
+    backend_->OpenURL(url);
+}
+
+long long Engine::Now() const {
+    if (hasFixedNow_) return fixedNow_ + static_cast<long long>(realTime_);
+    return static_cast<long long>(std::time(nullptr));
+}
+
+int Engine::ScreenWidth() const { return backend_->Width(); }
+int Engine::ScreenHeight() const { return backend_->Height(); }
+
+Camera* Engine::MainCamera() const {
+    for (auto* c : cameras)
+        if (c->gameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void Engine::Draw() {
+    if (SDL_Renderer* r = backend_->Renderer()) Renderer2D::Draw(*this, r);
+}
+
+bool Engine::Screenshot(const std::string& path) {
+    SDL_Renderer* r = backend_->Renderer();
+    if (!r) return false;
+    Draw();
+    int w = ScreenWidth(), h = ScreenHeight();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    if (!ok) Debug::LogError("could not write screenshot " + path + ": " + SDL_GetError());
+    return ok;
+}
+
+}  // namespace eng

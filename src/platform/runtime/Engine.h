@@ -1,0 +1,219 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/services/AdNetwork.h"
+#include "platform/services/Analytics.h"
+#include "platform/render/Assets.h"
+#include "platform/backend/Backend.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/services/HttpClient.h"
+#include "platform/input/Input.h"
+#include "platform/runtime/MessageArg.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/TweenManager.h"
+
+namespace eng {
+
+class AssetStore;
+class AudioSystem;
+class Preferences;
+class SceneLoader;
+class Camera;
+class SpriteRenderer;
+class BoxCollider2D;
+class UIRect;
+
+struct EngineOptions {
+    std::string assetDir;  // holds scenes/, templates/, sprites/, sounds/, config/
+    std::string dataDir;   // persistent data folder; preferences live here
+    std::unique_ptr<Backend> backend;  // null: an off-screen backend of 540 x 960 that draws on request
+    bool audio = false;                // try to open a sound device
+};
+
+// The runtime: objects, scenes, the frame, time, schedules, routines, tweens, input, drawing.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    static Engine& Instance();
+    static bool Exists();
+
+    // One frame of realDt seconds (clamped to 1/3 s); events come from the backend plus any injected ones.
+    void Step(float realDt);
+    void Inject(const PointerEvent& e) { injected_.pointers.push_back(e); }
+    void InjectBack() { injected_.backDown = true; }
+
+    // Objects. Made objects belong to the active scene (or the scene being loaded).
+    GameObject* CreateObject(const std::string& name);
+    GameObject* Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation);
+    void Destroy(GameObject* object);  // at the end of the frame, with its children
+    GameObject* FindById(ObjectId id) const;
+    GameObject* Find(std::string_view name) const;  // active objects only; "A/B" walks children
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (!o->destroyMarked_ && o->ActiveInHierarchy())
+                for (auto& c : o->Components())
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    // Calls the operation of that name on every component of the object that has one; returns how many.
+    int SendMessage(GameObject* object, const std::string& operation, const MessageArg& arg = {});
+
+    // Time.
+    float timeScale = 1;
+    float DeltaTime() const { return deltaTime_; }
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double GameTime() const { return gameTime_; }        // scaled, since start
+    double RealTime() const { return realTime_; }        // unscaled, since start
+    float TimeSinceLevelLoad() const { return static_cast<float>(gameTime_ - levelLoadTime_); }
+    long long FrameCount() const { return frame_; }
+
+    // Scenes. Loads take effect at the start of the next frame.
+    void LoadScene(const std::string& name, bool additive = false);
+    void LoadScene(int buildIndex, bool additive = false);
+    void ReloadActiveScene();
+    // Loads a scene now, outside the frame (start-up and tests); false with the error logged when it fails.
+    bool LoadSceneNow(const std::string& name, bool additive = false);
+    std::string ActiveSceneName() const;
+    std::string SceneNameOf(int sceneId) const;
+    std::vector<std::string> LoadedSceneNames() const;
+    void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+    const std::vector<std::string>& BuildList() const { return buildList_; }
+    // A scene made by code instead of a file (tests, tools).
+    void AddScene(const std::string& name, std::function<void()> build) { codeScenes_[name] = std::move(build); }
+    void AddScene(const std::string& name, Json data) { dataScenes_[name] = std::move(data); }
+    // Runs after every scene load with the loaded scene's name.
+    int OnSceneLoaded(std::function<void(const std::string&)> fn);
+
+    // Application.
+    // Wall-clock time for the game's calendar checks; a fixed start (--now) makes runs repeatable.
+    void SetNow(long long epochSeconds) { fixedNow_ = epochSeconds; hasFixedNow_ = true; }
+    long long Now() const;
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    // Ends the run as an app quit: OnApplicationQuit on every component, preferences saved.
+    void Shutdown();
+    void OpenURL(const std::string& url);
+    const std::string& DataDir() const { return dataDir_; }
+    const std::string& AssetDir() const { return assetDir_; }
+    const Json& Settings() const { return settings_; }
+    void SetSettings(Json s) { settings_ = std::move(s); }
+
+    // Screen and input.
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    bool BackKeyDown() const { return frameInput_.backDown; }
+    const InputFrame& FrameInput() const { return frameInput_; }
+    Camera* MainCamera() const;
+
+    // Draws the current state to the backend's renderer and saves it as PNG; false on failure.
+    bool Screenshot(const std::string& path);
+    void Draw();
+
+    // Components that the frame walks every time, kept by kind so that it need not search every object.
+    std::vector<SpriteRenderer*> renderers;
+    std::vector<BoxCollider2D*> colliders;
+    std::vector<Camera*> cameras;
+    std::vector<UIRect*> uiRects;
+
+    Scheduler& scheduler() { return scheduler_; }
+    TweenManager& tweens() { return tweens_; }
+    AssetStore& assets() { return *assets_; }
+    AudioSystem& audio() { return *audio_; }
+    Preferences& prefs() { return *prefs_; }
+    Backend& backend() { return *backend_; }
+    // Web requests, moved along in step 1 of every frame.
+    HttpClient& http() { return *http_; }
+    // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).
+    AdNetwork& adNetwork() { return *adNetwork_; }
+    Analytics& analytics() { return *analytics_; }
+    // Installs an implementation and returns it; null puts the null one back.
+    AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork> network);
+    Analytics& SetAnalytics(std::unique_ptr<Analytics> sink);
+
+    // Used by the loader.
+    std::unique_ptr<GameObject> NewDetached(const std::string& name);
+    // Registers loaded objects (roots with their children) and runs their creation calls.
+    void Adopt(std::vector<std::unique_ptr<GameObject>> roots, int sceneId);
+    int LoadingSceneId() const { return loadingSceneId_ ? loadingSceneId_ : activeSceneId_; }
+    void ActivateComponents(GameObject& o);  // Awake and OnEnable for a live object that became active
+    void DeactivateComponents(GameObject& o);
+
+private:
+    struct SceneSlot {
+        int id;
+        std::string name;
+    };
+    struct PendingLoad {
+        std::string name;
+        bool additive;
+    };
+    struct Press {
+        long long finger;
+        ObjectHandle object;
+        ObjectHandle button;
+    };
+    void ApplyPendingLoads();
+    bool DoLoad(const std::string& name, bool additive);
+    void StartComponents();
+    void DeliverPointers();
+    void UpdateComponents();
+    void ComputeVisibility();
+    void DestroyMarked();
+    void DestroyNow(GameObject* o);
+    void Register(std::unique_ptr<GameObject> o, int sceneId);
+    void CollectDestroy(GameObject* o, std::vector<GameObject*>& out);
+    GameObject* HitCollider(const Vec2& viewport) const;
+    void DropEmptyScenes();
+
+    std::string assetDir_, dataDir_;
+    Json settings_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<AssetStore> assets_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<AdNetwork> adNetwork_;
+    std::unique_ptr<Analytics> analytics_;
+    Scheduler scheduler_;
+    TweenManager tweens_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<ObjectId, GameObject*> byId_;
+    ObjectId nextId_ = 1;
+    std::vector<GameObject*> toDestroy_;
+
+    std::vector<SceneSlot> scenes_;
+    int activeSceneId_ = 0, nextSceneId_ = 1, loadingSceneId_ = 0;
+    std::vector<PendingLoad> pendingLoads_;
+    std::vector<std::string> buildList_;
+    std::unordered_map<std::string, std::function<void()>> codeScenes_;
+    std::unordered_map<std::string, Json> dataScenes_;
+    std::vector<std::function<void(const std::string&)>> sceneLoaded_;
+
+    InputFrame injected_, frameInput_;
+    std::vector<Press> presses_;
+    std::vector<Bounds> views_;
+
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    double gameTime_ = 0, realTime_ = 0, levelLoadTime_ = 0;
+    long long frame_ = 0;
+    bool quitRequested_ = false, shutDown_ = false;
+    long long fixedNow_ = 0;
+    bool hasFixedNow_ = false;
+};
+
+}  // namespace eng

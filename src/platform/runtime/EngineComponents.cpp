@@ -1,0 +1,25 @@
+#include "platform/runtime/EngineComponents.h"
+
+#include "platform/services/AudioSource.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/UI.h"
+
+namespace eng {
+
+void RegisterEngineComponents() {
+    auto& r = ComponentRegistry::Get();
+    r.Register<Camera>();
+    r.Register<SpriteRenderer>();
+    r.Register<BoxCollider2D>();
+    r.Register<AudioSource>();
+    r.Register<Canvas>();
+    r.Register<UIRect>();
+    r.Register<UIImage>();
+    r.Register<UIText>();
+    r.Register<UIButton>();
+    r.Register<EventSystem>();
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Routine.h"
+
+namespace eng {
+
+class Component;
+
+// Calls that components schedule on their own operations by name, and the routines they run.
+// Both run on game time; both end with their object.
+class Scheduler {
+public:
+    void Add(Component* owner, ObjectId object, const std::string& op, double due, double rate);
+    void Cancel(const Component* owner, const std::string* op);  // null op: all of the owner's
+    bool IsScheduled(const Component* owner, const std::string& op) const;
+    void StartRoutine(Component* owner, ObjectId object, Routine routine);
+    void StopRoutines(const Component* owner);
+    void DropObject(ObjectId object);
+    void Clear();
+
+    // Frame step 6: due calls (game time now), then routines whose waits are over (and did not begin in
+    // this frame).
+    void RunDue(double now);
+    void ResumeRoutines(double now, long long frame);
+    size_t PendingCalls() const;
+    size_t RunningRoutines() const { return routines_.size(); }
+
+private:
+    struct Call {
+        Component* owner;
+        ObjectId object;
+        std::string op;
+        double due;
+        double rate;  // 0: once
+        bool cancelled = false;
+        unsigned long long order;
+    };
+    struct Running {
+        Component* owner;
+        ObjectId object;
+        Routine routine;
+        bool stopped = false;
+    };
+    std::vector<Call> calls_;
+    std::vector<size_t> due_;  // kept between frames so that running calls allocates nothing
+    std::vector<Running> routines_;
+    unsigned long long nextOrder_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#include "platform/services/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/services/AudioSystem.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+
+namespace eng {
+
+void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
+    t.Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("loop", &AudioSource::loop)
+        .State("isPlaying", [](const AudioSource& s) { return Json(s.isPlaying()); });
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDestroy() {
+    for (auto& v : voices_) Engine::Instance().audio().Stop(v.channel);
+    voices_.clear();
+}
+
+void AudioSource::Prune() const {
+    double now = Engine::Instance().audio().now;
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.endsAt <= now; }),
+                  voices_.end());
+}
+
+void AudioSource::Play() {
+    if (!clip) return;
+    Stop();
+    auto& audio = Engine::Instance().audio();
+    int ch = audio.Play(*clip, volume, loop);
+    voices_.push_back({ch, loop ? 1e300 : audio.now + clip->length, 1});
+}
+
+void AudioSource::Stop() {
+    for (auto& v : voices_) Engine::Instance().audio().Stop(v.channel);
+    voices_.clear();
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
+    if (!c) return;
+    auto& audio = Engine::Instance().audio();
+    Prune();
+    int ch = audio.Play(*c, volume * volumeScale);
+    voices_.push_back({ch, audio.now + c->length, volumeScale});
+}
+
+bool AudioSource::isPlaying() const {
+    Prune();
+    return !voices_.empty();
+}
+
+void AudioSource::SetVolume(float v) {
+    volume = v;
+    Prune();
+    for (auto& voice : voices_) Engine::Instance().audio().SetVolume(voice.channel, volume * voice.scale);
+}
+
+void AudioSource::PlayClipAtPoint(const AudioClipPtr& c, const Vec3&, float vol) {
+    if (!c) return;
+    // A 2D game hears every point alike: the sound plays at full pan on a free channel.
+    Engine::Instance().audio().Play(*c, vol);
+}
+
+}  // namespace eng

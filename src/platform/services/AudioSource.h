@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+namespace eng {
+
+// Plays clips on its object. Is-playing follows the clip's length, so it holds with no sound device too.
+class AudioSource : public Component {
+    SKY_COMPONENT(AudioSource)
+    AudioClipPtr clip;
+    float volume = 1;
+    bool playOnAwake = false;
+    bool loop = false;
+    static void Describe(TypeBuilder<AudioSource>& t);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Play();
+    void Stop();
+    void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1);
+    bool isPlaying() const;
+    void SetVolume(float v);
+    // Plays a clip once at a world point, on a source of its own.
+    static void PlayClipAtPoint(const AudioClipPtr& clip, const Vec3& point, float volume = 1);
+
+private:
+    struct Voice {
+        int channel;
+        double endsAt;
+        float scale;
+    };
+    void Prune() const;
+    mutable std::vector<Voice> voices_;
+};
+
+}  // namespace eng

@@ -1,0 +1,155 @@
+#include "platform/services/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
+
+bool IsWebAddress(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        size_t n = std::char_traits<char>::length(prefix);
+        if (url.size() <= n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    if (!startsWith("http://") && !startsWith("https://")) return false;
+    // Control characters and blanks have no place in an address; curl would guess at them.
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+long Millis(float seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0f) : 0; }
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    CURL* easy = nullptr;
+    std::weak_ptr<HttpRequest> request;  // the caller owns the request; a gone one cancels the transfer
+    std::string body;
+    size_t maxBytes = 0;
+    bool tooLarge = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    static size_t Write(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        size_t n = size * count;
+        if (t->request.expired()) return 0;  // nobody waits for it any more: stop the download now
+        if (n > t->maxBytes - t->body.size()) {
+            t->body.append(data, t->maxBytes - t->body.size());
+            t->tooLarge = true;
+            return 0;  // curl ends the transfer with a write error
+        }
+        t->body.append(data, n);
+        return n;
+    }
+};
+
+HttpClient::HttpClient(HttpOptions o) : options(o) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    while (!transfers_.empty()) Remove(transfers_.size() - 1);
+    if (multi_) curl_multi_cleanup(Multi(multi_));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
+    auto request = std::make_shared<HttpRequest>();
+    request->url = url;
+    auto fail = [&](std::string error) {
+        request->error = std::move(error);
+        request->done_ = true;
+        return request;
+    };
+    if (!IsWebAddress(url)) return fail("not an http or https address: " + url);
+    if (!multi_) return fail("web requests are not available");
+
+    auto t = std::make_unique<Transfer>();
+    t->request = request;
+    t->maxBytes = options.maxBytes;
+    t->easy = curl_easy_init();
+    if (!t->easy) return fail("web requests are not available");
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(options.timeoutSeconds));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(options.connectTimeoutSeconds));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "skypop");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+        curl_easy_cleanup(e);
+        return fail("web request could not start");
+    }
+    transfers_.push_back(std::move(t));
+    return request;
+}
+
+void HttpClient::Poll() {
+    if (!multi_ || transfers_.empty()) return;
+    // Requests nobody holds any more are dropped before they cost another byte.
+    for (size_t i = transfers_.size(); i-- > 0;)
+        if (transfers_[i]->request.expired()) Remove(i);
+    if (transfers_.empty()) return;
+
+    int running = 0;
+    curl_multi_perform(Multi(multi_), &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                               [&](const auto& t) { return t->easy == msg->easy_handle; });
+        if (it == transfers_.end()) continue;
+        int result = static_cast<int>(msg->data.result);
+        size_t index = static_cast<size_t>(it - transfers_.begin());
+        Finish(*transfers_[index], result);
+        Remove(index);  // msg is not used after this: curl invalidates it with the handle
+    }
+}
+
+void HttpClient::Finish(Transfer& t, int result) {
+    auto request = t.request.lock();
+    if (!request) return;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    request->status = status;
+    request->body = std::move(t.body);
+    auto code = static_cast<CURLcode>(result);
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        request->error = "response larger than " + std::to_string(t.maxBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+        request->error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
+    } else if (status >= 400) {
+        request->error = "HTTP status " + std::to_string(status);
+    }
+    request->done_ = true;
+}
+
+void HttpClient::Remove(size_t index) {
+    CURL* e = transfers_[index]->easy;
+    curl_multi_remove_handle(Multi(multi_), e);
+    curl_easy_cleanup(e);
+    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+}  // namespace eng
