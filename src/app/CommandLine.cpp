@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -93,9 +94,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             auto v = value();
             if (!v) return std::nullopt;
             int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-                h > 8192) {
+            const char* end = v->data() + v->size();
+            auto [px, ex] = std::from_chars(v->data(), end, w);
+            bool ok = ex == std::errc() && px != end && *px == 'x';
+            if (ok) {
+                auto [ph, eh] = std::from_chars(px + 1, end, h);
+                ok = eh == std::errc() && ph == end;
+            }
+            if (!ok || w < 64 || h < 64 || w > 8192 || h > 8192) {
                 error = "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not " + *v;
                 return std::nullopt;
             }

@@ -1,5 +1,7 @@
 #include "app/ScriptRunner.h"
 
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -33,14 +35,19 @@ const std::map<std::string, Shape> kCommands = {
     {"screenshot", {-1, ""}},   {"quit", {0, ""}},
 };
 
-bool IsInt(const std::string& s) {
-    if (s.empty()) return false;
-    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    if (i == s.size()) return false;
-    for (; i < s.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    return s.size() < 11;
+// A whole number that fits an int; anything else (ten digits and more, signs alone, trailing text) is not one.
+std::optional<int> ToInt(const std::string& s) {
+    const char* b = s.data();
+    const char* end = s.data() + s.size();
+    if (b != end && *b == '+') ++b;
+    int v = 0;
+    auto [p, ec] = std::from_chars(b, end, v);
+    if (ec != std::errc() || p != end || b == end) return std::nullopt;
+    return v;
 }
+
+// The longest wait a script may ask for; its frames must fit a count whatever the frame time.
+constexpr double kMaxWaitSeconds = 24 * 3600.0;
 
 bool IsNumber(const std::string& s) {
     try {
@@ -135,11 +142,13 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(const std:
             for (int i = 0; i < s.args; ++i) {
                 const std::string& a = c.args[static_cast<size_t>(i)];
                 char k = s.kinds[i];
-                if (k == 'i' && !IsInt(a)) return fail("\"" + a + "\" is not a whole number");
+                if (k == 'i' && !ToInt(a)) return fail("\"" + a + "\" is not a whole number from " +
+                                                       std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
                 if (k == 'f' && !IsNumber(a)) return fail("\"" + a + "\" is not a number");
             }
-            if (c.name == "frames" && std::stoi(c.args[0]) < 0) return fail("frames takes a count of 0 or more");
-            if (c.name == "wait" && std::stof(c.args[0]) < 0) return fail("wait takes 0 seconds or more");
+            if (c.name == "frames" && *ToInt(c.args[0]) < 0) return fail("frames takes a count of 0 or more");
+            if (c.name == "wait" && !(std::stod(c.args[0]) >= 0 && std::stod(c.args[0]) <= kMaxWaitSeconds))
+                return fail("wait takes 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + " seconds");
         }
         out.push_back(c);
     }
@@ -174,8 +183,12 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
             return false;
         };
         const auto& a = c.args;
-        if (c.name == "frames") frames(std::stoll(a[0]));
-        else if (c.name == "wait") frames(static_cast<long long>(std::ceil(std::stod(a[0]) / dt - 1e-6)));
+        if (c.name == "frames") frames(*ToInt(a[0]));
+        else if (c.name == "wait") {
+            double n = std::ceil(std::stod(a[0]) / static_cast<double>(dt) - 1e-6);
+            if (!(n >= 0 && n <= INT_MAX)) return fail("wait of " + a[0] + " seconds is too many frames");
+            frames(static_cast<long long>(n));
+        }
         else if (c.name == "tap") {
             Vec2 v(std::stof(a[0]), std::stof(a[1]));
             long long f = press(v);
@@ -202,12 +215,12 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
         } else if (c.name == "back") {
             e.InjectBack();
             frames(1);
-        } else if (c.name == "pref-set-int") e.prefs().SetInt(a[0], std::stoi(a[1]));
+        } else if (c.name == "pref-set-int") e.prefs().SetInt(a[0], *ToInt(a[1]));
         else if (c.name == "pref-set-string") e.prefs().SetString(a[0], Trim(c.rest.substr(a[0].size())));
         else if (c.name == "dump") {
             std::ofstream out(c.rest);
             if (!out) return fail("cannot write " + c.rest);
-            out << eng::DumpState(e).dump(1) << "\n";
+            out << eng::DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         } else if (c.name == "screenshot") {
             if (!e.Screenshot(c.rest)) return fail("cannot write screenshot " + c.rest);
         } else if (c.name == "quit") break;

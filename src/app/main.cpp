@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Files.h"
+#include "platform/services/Settings.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
@@ -88,15 +89,7 @@ int main(int argc, char** argv) {
     {
         eng::Engine engine(std::move(options));
         if (!cl->settings.empty()) {
-            auto text = eng::Files::Read(cl->settings);
-            nlohmann::json s;
-            try {
-                if (text) s = nlohmann::json::parse(*text);
-            } catch (const nlohmann::json::exception& e) {
-                eng::Debug::LogError("settings file " + cl->settings + " is not valid JSON: " + e.what());
-            }
-            if (!text) eng::Debug::LogError("cannot read settings file " + cl->settings);
-            if (s.is_object()) engine.SetSettings(s);
+            if (auto s = eng::SettingsFile::Load(cl->settings)) engine.SetSettings(std::move(*s));
         }
         if (cl->seed) eng::Random::Seed(*cl->seed);
         if (cl->now) engine.SetNow(*cl->now);

@@ -52,3 +52,24 @@ TEST_F(LinkTest, EveryLogEntryIsOneLineWithItsLevel) {
     eng::Debug::LogError("two\nlines\r\x1b[31m");
     EXPECT_EQ(logs, (std::vector<std::string>{"info: plain", "error: two\\nlines\\r\\x1b[31m"}));
 }
+
+// Characters that turn a terminal line around or break it without being ASCII controls, and bytes that are
+// not UTF-8, are escaped too; other text from outside is written as it is.
+TEST_F(LinkTest, BidirectionalAndOtherInvisibleControlsAreEscapedInTheLog) {
+    struct Case {
+        std::string url, logged;
+    } cases[] = {
+        {"https://example.com/\u202Egnp.exe", "info: link: https://example.com/\\u202egnp.exe"},
+        {"https://example.com/\u2066a\u2069\u200F\u061C", "info: link: https://example.com/\\u2066a\\u2069\\u200f\\u061c"},
+        {"https://example.com/a\u2028b\u2029", "info: link: https://example.com/a\\u2028b\\u2029"},
+        {"https://example.com/\xc2\x85\xc2\x9b", "info: link: https://example.com/\\x85\\x9b"},
+        {"https://example.com/\xff\xe2\x80", "info: link: https://example.com/\\xff\\xe2\\x80"},
+        {"https://example.com/ñ/日本語", "info: link: https://example.com/ñ/日本語"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        logs.clear();
+        engine().OpenURL(c.url);
+        EXPECT_EQ(logs, std::vector<std::string>{c.logged});
+    }
+}

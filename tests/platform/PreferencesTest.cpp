@@ -1,12 +1,15 @@
 // The preferences store: kept across restarts, never torn by a crash, and damage set aside.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -142,4 +145,108 @@ TEST_F(PreferencesTest, ASaveKilledHalfWayLeavesTheOldOrTheNewContent) {
     EXPECT_GE(midSave, 5) << "and some in the middle of one";
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("version"), lastVersion) << "the engine reads what survived";
+}
+
+// Whatever reaches the store from outside (a script, a damaged or unreadable file, a crowded data folder),
+// the best score is never lost, a save never aborts, and what is set aside is never overwritten.
+TEST_F(PreferencesTest, HostileValuesAndFilesNeverCostTheBestScore) {
+    const std::string path = PrefsPath();
+    const std::string bad = std::string("caf\xe9 \xff\xfe", 7) + std::string("\0tail", 5);
+    struct Case {
+        const char* name;
+        std::function<void()> before;            // sets up the file or the store, then the engine restarts
+        int maxScore;                            // "MaxScore" after the restart
+        const char* logged;                      // part of an error line naming the file, or null
+        std::function<void()> after;             // further checks
+    } cases[] = {
+        {"a text value that is not UTF-8 survives a save, byte for byte",
+         [&] {
+             PlayerPrefs::SetInt("MaxScore", 40);
+             PlayerPrefs::SetString("Name", bad);
+             PlayerPrefs::Save();
+         },
+         40, nullptr, [&] { EXPECT_EQ(PlayerPrefs::GetString("Name"), bad); }},
+        {"a key that is not UTF-8 is refused alone and the save goes on",
+         [&] {
+             PlayerPrefs::SetInt("MaxScore", 41);
+             PlayerPrefs::SetString(bad, "x");
+             PlayerPrefs::SetInt(bad, 3);
+             PlayerPrefs::Save();
+         },
+         41, nullptr, [&] { EXPECT_FALSE(PlayerPrefs::HasKey(bad)); }},
+        {"one byte that is not UTF-8 in another value costs only that value",
+         [&] { WriteRaw(path, "{\"MaxScore\": 42, \"Name\": \"caf\xe9\", \"\xff\": 1, \"msLoad\": \"ok\"}"); },
+         42, "values that cannot be read",
+         [&] {
+             EXPECT_FALSE(PlayerPrefs::HasKey("Name"));
+             EXPECT_EQ(PlayerPrefs::GetString("msLoad"), "ok");
+             EXPECT_TRUE(Files::Exists(path + ".damaged"));
+         }},
+        {"a folder where the file should be cannot be read: it is left as it is",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         0, "cannot read preferences file",
+         [&] {
+             PlayerPrefs::SetInt("MaxScore", 1);
+             PlayerPrefs::Save();
+             EXPECT_TRUE(std::filesystem::is_directory(path));
+             EXPECT_FALSE(Files::Exists(path + ".damaged"));
+             std::filesystem::remove(path);
+         }},
+        {"a second damaged file is kept beside the first, not over it",
+         [&] {
+             WriteRaw(path + ".damaged", "first");
+             WriteRaw(path, "second {");
+         },
+         0, "kept it as " ,
+         [&] {
+             EXPECT_EQ(Files::Read(path + ".damaged").value_or(""), "first");
+             EXPECT_EQ(Files::Read(path + ".damaged.2").value_or(""), "second {");
+         }},
+        {"a kept-aside name taken by a folder: the next free name, and saves still work",
+         [&] {
+             std::filesystem::create_directory(path + ".damaged");
+             WriteRaw(path, "[broken");
+         },
+         0, "kept it as " ,
+         [&] {
+             EXPECT_EQ(Files::Read(path + ".damaged.2").value_or(""), "[broken");
+             PlayerPrefs::SetInt("MaxScore", 7);
+             PlayerPrefs::Save();
+             Restart();
+             EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 7);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", ".damaged", ".damaged.2"}) std::filesystem::remove_all(path + suffix);
+        c.before();
+        logs.clear();
+        Restart();
+        EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), c.maxScore);
+        bool logged = false;
+        for (auto& l : logs)
+            if (c.logged && l.rfind("error: ", 0) == 0 && l.find(path) != std::string::npos &&
+                l.find(c.logged) != std::string::npos)
+                logged = true;
+        EXPECT_EQ(logged, c.logged != nullptr) << (logs.empty() ? "" : logs.back());
+        c.after();
+    }
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsKeptAndNeverReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file whatever its permissions";
+    const std::string path = PrefsPath();
+    WriteRaw(path, R"({"MaxScore": 90})");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 0);
+    PlayerPrefs::SetInt("MaxScore", 3);
+    PlayerPrefs::Save();
+    EXPECT_FALSE(Files::Exists(path + ".damaged"));
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 90) << "the best score is still there once the file can be read";
 }

@@ -1,9 +1,11 @@
 #include "platform/services/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +23,43 @@ std::optional<std::string> Read(const std::string& path, size_t maxBytes) {
         if (data.size() > maxBytes) return std::nullopt;
     }
     return data;
+}
+
+ReadStatus ReadChecked(const std::string& path, size_t maxBytes, std::string& out, std::string* why) {
+    out.clear();
+    auto fail = [&](ReadStatus status, int err) {
+        if (why) *why = std::strerror(err);
+        out.clear();
+        return status;
+    };
+    // Non-blocking, so that a FIFO put in the file's place cannot hang the caller; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(errno == ENOENT ? ReadStatus::missing : ReadStatus::unreadable, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (why) *why = "not a regular file";
+        out.clear();
+        return ReadStatus::unreadable;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return fail(ReadStatus::unreadable, err);
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > maxBytes) {
+            ::close(fd);
+            return fail(ReadStatus::tooBig, EFBIG);
+        }
+    }
+    ::close(fd);
+    return ReadStatus::ok;
 }
 
 static bool WriteAll(int fd, const std::string& data) {

@@ -8,6 +8,10 @@ namespace Files {
 std::optional<std::string> Read(const std::string& path, size_t maxBytes = 64u << 20);
 // Writes to a temporary file beside the target, syncs it and renames it over the target, so a crash
 // leaves the old or the new content and never a torn one.
+// Tells a missing file from one that is there but cannot be read (permissions, an I/O error, a folder) and
+// from one too big: callers treat only their own content as damage.
+enum class ReadStatus { ok, missing, unreadable, tooBig };
+ReadStatus ReadChecked(const std::string& path, size_t maxBytes, std::string& out, std::string* why = nullptr);
 bool WriteAtomic(const std::string& path, const std::string& data);
 bool Exists(const std::string& path);
 bool MakeDirs(const std::string& path);

@@ -12,7 +12,9 @@ namespace eng {
 class Preferences {
 public:
     explicit Preferences(std::string path);  // empty path: kept in memory only
-    // Reads the file; a damaged one is moved aside and the store starts empty.
+    // Reads the file. A damaged one is moved aside (never over an earlier copy) and the store starts empty;
+    // a value that cannot be read is dropped alone. A file that cannot be read at all, or damage that
+    // cannot be set aside, leaves the file as it is: saves then fail rather than replace it.
     void Load();
     bool Save();
 
@@ -27,7 +29,10 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    bool KeyUsable(const std::string& key) const;
+
     std::string path_;
+    std::string keepFile_;  // why the file must not be replaced; empty when saves may
     std::map<std::string, std::variant<int, std::string>> values_;
 };
 
