@@ -1,9 +1,14 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 #include "platform/services/Files.h"
 #include "platform/services/ZipReader.h"
@@ -119,9 +124,18 @@ TEST_F(ZipReaderTest, NamesThatLeaveTheFolderAreRefused) {
 
 TEST_F(ZipReaderTest, ADamagedArchiveIsAnErrorAfterTheEntriesBeforeIt) {
     std::string zip = MakeZip({{"first.txt", "one"}, {"second.bin", Binary(50000)}, {"third.txt", "three"}}, true);
+    // Cut short, the archive has lost its central directory, the only part that tells files from links:
+    // nothing of it is trusted.
     std::string truncated = zip.substr(0, zip.size() / 2);
     auto r = eng::ExtractSafely(truncated, dest);
     EXPECT_NE(r.error, "");
+    EXPECT_TRUE(r.written.empty());
+    EXPECT_FALSE(std::filesystem::exists(dest + "/first.txt"));
+    // Damage in the second entry's data: the first is written, the rest is not.
+    std::string flipped = zip;
+    flipped[flipped.find(Binary(50000).substr(0, 64)) + 100] ^= 0x55;
+    r = eng::ExtractSafely(flipped, dest);
+    EXPECT_NE(r.error.find("second.bin"), std::string::npos) << r.error;
     EXPECT_EQ(r.written, (std::vector<std::string>{"first.txt"}));
     EXPECT_FALSE(std::filesystem::exists(dest + "/second.bin"));
 
@@ -152,3 +166,150 @@ TEST_F(ZipReaderTest, LimitsCapEntrySizeCountAndTotal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ZIP archive laid out by hand, for what no well-behaved writer makes: any mode, sizes that lie, data that
+// is not what it says, no central directory.
+struct RawEntry {
+    std::string name;
+    std::string data;                // the bytes the entry unpacks to
+    uint32_t mode = 0100644;         // Unix mode in the external attributes; 0: none (a DOS-made entry)
+    bool deflate = true;
+    std::optional<std::string> raw;  // stored as these bytes instead of the compressed data
+    std::optional<uint32_t> declaredSize, crc;
+};
+
+std::string Deflate(const std::string& in) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, in.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string RawZip(const std::vector<RawEntry>& entries, bool withCentralDirectory = true) {
+    auto u16 = [](std::string& s, unsigned v) { s += static_cast<char>(v & 255), s += static_cast<char>(v >> 8 & 255); };
+    auto u32 = [&](std::string& s, uint32_t v) { u16(s, v & 0xFFFF), u16(s, v >> 16); };
+    std::string out, cd;
+    for (const RawEntry& e : entries) {
+        std::string body = e.raw ? *e.raw : e.deflate ? Deflate(e.data) : e.data;
+        uint32_t crc = e.crc.value_or(static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()))));
+        uint32_t size = e.declaredSize.value_or(static_cast<uint32_t>(e.data.size()));
+        auto header = [&](std::string& s, bool central) {
+            u32(s, central ? 0x02014b50 : 0x04034b50);
+            if (central) u16(s, e.mode ? (3u << 8 | 20) : 20);
+            u16(s, 20), u16(s, 1u << 11), u16(s, e.deflate ? 8 : 0), u16(s, 0), u16(s, 0);
+            u32(s, crc), u32(s, static_cast<uint32_t>(body.size())), u32(s, size);
+            u16(s, static_cast<unsigned>(e.name.size())), u16(s, 0);
+            if (central) {
+                u16(s, 0), u16(s, 0), u16(s, 0);
+                u32(s, e.mode << 16 | (e.mode == 0 && !e.name.empty() && e.name.back() == '/' ? 0x10 : 0));
+                u32(s, static_cast<uint32_t>(out.size()));
+            }
+            s += e.name;
+        };
+        header(cd, true);
+        header(out, false);
+        out += body;
+    }
+    if (!withCentralDirectory) return out;
+    uint32_t cdOffset = static_cast<uint32_t>(out.size());
+    out += cd;
+    u32(out, 0x06054b50), u16(out, 0), u16(out, 0);
+    u16(out, static_cast<unsigned>(entries.size())), u16(out, static_cast<unsigned>(entries.size()));
+    u32(out, static_cast<uint32_t>(cd.size())), u32(out, cdOffset), u16(out, 0);
+    return out;
+}
+
+}  // namespace
+
+// What an attacker or a damaged download can put in an archive. Every case is unpacked from memory and
+// from a file, with the same outcome.
+TEST_F(ZipReaderTest, HostileArchivesAreRefusedEntryByEntryWithBoundedWork) {
+    const std::string garbage = "\xff\xfe this is not deflate data at all \x01\x02";
+    const std::string outside = root + "/outside";
+    std::filesystem::create_directories(outside);
+    struct Case {
+        const char* name;
+        std::string zip;
+        std::vector<std::string> written;
+        std::vector<std::string> refusedBecause;  // one reason (a part of it) for each refused entry
+        const char* error;                          // part of the error; "" for none
+        std::function<void()> setup = {};
+    } cases[] = {
+        {"no central directory (a streamed archive, or cut short): nothing is trusted",
+         RawZip({{"a.txt", "a"}, {"b", "/etc/passwd", 0120777}}, false), {}, {}, "no central directory"},
+        // Were they unpacked to be skipped, their data would be found damaged: they are never unpacked.
+        {"refused and folder entries are never unpacked, whatever they hold",
+         RawZip({{"../x", std::string(1000, '0'), 0100644, true, garbage},
+                 {"dir/", "", 040755, true, garbage},
+                 {"big", std::string(10, 'b'), 0100644, true, garbage, 0x7fffffff},
+                 {"ok.txt", "fine"}}),
+         {"ok.txt"}, {"climbs out", "larger than"}, ""},
+        {"links, FIFOs and devices are not files",
+         RawZip({{"link", "/etc/passwd", 0120777, false}, {"fifo", "", 0010644}, {"dev", "", 0020644},
+                 {"sock", "", 0140755}, {"f", "f"}}),
+         {"f"}, {"link", "not a regular file", "not a regular file", "not a regular file"}, ""},
+        {"names with controls or invisible reordering marks",
+         RawZip({{"esc\x1b[31m", "x"}, {"line\nfeed", "x"}, {"car\rriage", "x"}, {"ta\tb", "x"}, {"del\x7f", "x"},
+                 {"gnp\u202e.exe", "x"}, {"nel\u0085", "x"}, {"\xff\xfe.txt", "x"}, {"plain name.txt", "x"}}),
+         {"plain name.txt"},
+         {"control", "control", "control", "control", "control", "invisible", "control", "not UTF-8"}, ""},
+        {"UTF-8 names, whatever the locale",
+         RawZip({{"ñ.txt", "n"}, {"日本語/a.txt", "j"}, {"dos-made.txt", "d", 0}}), {"ñ.txt", "日本語/a.txt", "dos-made.txt"},
+         {}, ""},
+        {"an entry named like a temporary of the next one",
+         RawZip({{"a.txt.tmp", "first"}, {"a.txt", "second"}, {".unpacking-000000000000", "third"}}),
+         {"a.txt.tmp", "a.txt", ".unpacking-000000000000"}, {}, ""},
+        {"data that unpacks to more than it declares stops at the declared size",
+         RawZip({{"a", "a"}, {"bomb", std::string(1 << 20, 'z'), 0100644, true, std::nullopt, 100}, {"c", "c"}}), {"a"},
+         {}, "more data than its declared size"},
+        {"a wrong checksum", RawZip({{"a", "a", 0100644, true, std::nullopt, std::nullopt, 1234}}), {}, {}, "checksum"},
+        {"a link already in the folder leads nowhere",
+         RawZip({{"top.txt", "t"}, {"escape/x.txt", "x"}}), {"top.txt"}, {}, "escape/x.txt",
+         [&] { std::filesystem::create_directory_symlink(outside, dest + "/escape"); }},
+    };
+    for (const Case& c : cases) {
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? " (from a file)" : " (from memory)"));
+            std::filesystem::remove_all(dest);
+            std::filesystem::remove(root + "/archive.zip");
+            std::filesystem::create_directories(dest);
+            if (c.setup) c.setup();
+            eng::ZipExtractResult r;
+            if (fromFile) {
+                std::string path = root + "/archive.zip";
+                std::ofstream(path, std::ios::binary) << c.zip;
+                r = eng::ExtractSafely(eng::ZipFilePath{path}, dest);
+            } else {
+                r = eng::ExtractSafely(c.zip, dest);
+            }
+            EXPECT_EQ(r.written, c.written);
+            ASSERT_EQ(r.refused.size(), c.refusedBecause.size()) << ::testing::PrintToString(r.refused);
+            for (size_t i = 0; i < r.refused.size(); ++i)
+                EXPECT_NE(r.refused[i].find(c.refusedBecause[i]), std::string::npos) << r.refused[i];
+            if (*c.error) EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+            else EXPECT_EQ(r.error, "");
+            // On disk: what was written, and nothing else, in the folder or out of it.
+            std::vector<std::string> files;
+            for (auto& f : std::filesystem::recursive_directory_iterator(root)) {
+                if (f.is_symlink()) continue;
+                if (f.is_regular_file()) files.push_back(std::filesystem::relative(f.path(), dest).string());
+            }
+            std::erase(files, "../archive.zip");
+            std::sort(files.begin(), files.end());
+            std::vector<std::string> expected = c.written;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(files, expected);
+        }
+    }
+    EXPECT_EQ(Read("a.txt.tmp"), "<none>") << "the last case left the folder clean";
+}

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +23,21 @@ struct ZipEntry {
     std::string refused;       // why the entry must not be written (absolute, "..", a link...); empty when usable
 };
 
-// Reads a ZIP archive held in memory one entry after another, as it is stored. The reader never throws:
-// a damaged archive ends the reading with error() set, after the entries that could be read.
+// An archive read from a file, a piece at a time, rather than held in memory.
+struct ZipFilePath {
+    std::string path;
+};
+
+// Reads a ZIP archive one entry after another, in the order of its central directory, the only part of an
+// archive that tells files from links, folders and devices: an archive without one (cut short, or written as
+// a stream) is an error, and nothing of it is read. The work is bounded for every entry: an entry refused or
+// skipped is never unpacked, one that is read is unpacked to its declared size at most. The reader never
+// throws: a damaged archive ends the reading with error() set, after the entries that could be read.
 class ZipReader {
 public:
     // bytes must outlive the reader.
     explicit ZipReader(std::string_view bytes, ZipLimits limits = {});
+    explicit ZipReader(const ZipFilePath& file, ZipLimits limits = {});
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -35,16 +46,40 @@ public:
     std::optional<ZipEntry> Next();
     const std::string& error() const { return error_; }
 
-    // Why a stored name must not become a path under a destination folder; empty when it may.
+    // Why a stored name must not become a path under a destination folder; empty when it may. Only plain,
+    // printable UTF-8 names pass: no control characters, no invisible reordering marks, no climbing out.
     static std::string CheckName(const std::string& name);
+
+    // The next entry without its data; a usable regular entry's data is then read with ReadData (or skipped
+    // by the following call, at no cost). For unpacking straight into a file.
+    std::optional<ZipEntry> NextHeader();
+    // Hands the current entry's bytes to sink in pieces; false (with error() set) on damage or when sink
+    // returns false. The bytes are checked against the entry's checksum before true is returned.
+    template <class Sink>
+    bool ReadData(Sink&& sink) {
+        return ReadDataTo(&sink, [](void* s, const char* p, size_t n) { return (*static_cast<Sink*>(s))(p, n); });
+    }
+
+    struct Source;  // where the archive's bytes come from
 
 private:
     bool Fail(const std::string& what);
+    bool Open();
+    bool ReadDataTo(void* sink, bool (*write)(void*, const char*, size_t));
 
-    void* archive_ = nullptr;  // struct archive*, kept out of this header
+    std::unique_ptr<Source> source_;
     ZipLimits limits_;
+    uint64_t entryCount_ = 0, cdOffset_ = 0, cdEnd_ = 0, cdPos_ = 0;
     size_t entries_ = 0, total_ = 0;
     bool ended_ = false;
+    // The entry NextHeader returned, whose data ReadData reads.
+    struct Pending {
+        bool ready = false;
+        std::string name;
+        uint16_t method = 0;
+        uint32_t crc = 0;
+        uint64_t compressed = 0, size = 0, localOffset = 0;
+    } pending_;
     std::string error_;
 };
 
@@ -55,8 +90,11 @@ struct ZipExtractResult {
 };
 
 // Writes every usable regular entry to destDir/<name>, creating its folders, each file replaced atomically.
-// Entries that are absolute, climb out with "..", are links or other special files are refused; folder
-// entries are skipped. What was written before an error stays.
+// Entries that are absolute, climb out with "..", are links or other special files, or have names that are
+// not plain printable text are refused; folder entries are skipped. Nothing is ever written outside destDir,
+// whatever links are already in it. What was written before an error stays.
 ZipExtractResult ExtractSafely(std::string_view zipBytes, const std::string& destDir, ZipLimits limits = {});
+// The same for an archive in a file, read a piece at a time.
+ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, ZipLimits limits = {});
 
 }  // namespace eng
