@@ -30,7 +30,7 @@ class UIRect : public Component {
     void Awake() override;
     void OnDestroy() override;
     Rect ScreenRect() const;  // screen pixels, origin bottom-left
-    Canvas* canvas() const;
+    Canvas* GetCanvas() const;
 };
 
 class UIImage : public Component {

@@ -174,8 +174,8 @@ GameObject* Engine::HitCollider(const Vec2& viewport) const {
     int bestOrder = 0;
     float bestZ = 0;
     for (auto* col : colliders) {
-        GameObject& o = col->gameObject();
-        if (!col->enabled() || !o.ActiveInHierarchy() || o.destroyMarked_) continue;
+        GameObject& o = col->GetGameObject();
+        if (!col->IsEnabled() || !o.ActiveInHierarchy() || o.destroyMarked_) continue;
         if (!col->OverlapPoint(Vec2(world))) continue;
         auto* r = o.GetComponent<SpriteRenderer>();
         int order = r ? r->sortingOrder : 0;
@@ -234,7 +234,7 @@ void Engine::ComputeVisibility() {
     for (auto* r : renderers) {
         bool visible = false;
         if (r->IsActiveAndEnabled() && r->sprite) {
-            Bounds b = r->bounds();
+            Bounds b = r->GetBounds();
             for (auto& v : views)
                 if (b.max.x > v.min.x && b.min.x < v.max.x && b.max.y > v.min.y && b.min.y < v.max.y) visible = true;
         }
@@ -243,7 +243,7 @@ void Engine::ComputeVisibility() {
         r->wasVisible_ = visible;
     }
     for (auto* r : left) {
-        GameObject& o = r->gameObject();
+        GameObject& o = r->GetGameObject();
         if (o.destroyMarked_) continue;
         size_t n = o.components_.size();
         for (size_t k = 0; k < n && k < o.components_.size(); ++k) {
@@ -573,7 +573,7 @@ int Engine::ScreenHeight() const { return backend_->Height(); }
 
 Camera* Engine::MainCamera() const {
     for (auto* c : cameras)
-        if (c->gameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
+        if (c->GetGameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
     return nullptr;
 }
 

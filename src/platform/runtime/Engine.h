@@ -128,17 +128,17 @@ public:
     std::vector<Camera*> cameras;
     std::vector<UIRect*> uiRects;
 
-    Scheduler& scheduler() { return scheduler_; }
-    TweenManager& tweens() { return tweens_; }
-    AssetStore& assets() { return *assets_; }
-    AudioSystem& audio() { return *audio_; }
-    Preferences& prefs() { return *prefs_; }
-    Backend& backend() { return *backend_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+    TweenManager& GetTweens() { return tweens_; }
+    AssetStore& GetAssets() { return *assets_; }
+    AudioSystem& GetAudio() { return *audio_; }
+    Preferences& GetPrefs() { return *prefs_; }
+    Backend& GetBackend() { return *backend_; }
     // Web requests, moved along in step 1 of every frame.
-    HttpClient& http() { return *http_; }
+    HttpClient& GetHttp() { return *http_; }
     // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).
-    AdNetwork& adNetwork() { return *adNetwork_; }
-    Analytics& analytics() { return *analytics_; }
+    AdNetwork& GetAdNetwork() { return *adNetwork_; }
+    Analytics& GetAnalytics() { return *analytics_; }
     // Installs an implementation and returns it; null puts the null one back.
     AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork> network);
     Analytics& SetAnalytics(std::unique_ptr<Analytics> sink);
