@@ -90,13 +90,20 @@ void UIButton::Click() {
     for (auto& fn : fns) fn();
 }
 
-GameObject* EventSystem::RaycastUI(const Vec2& screen) {
+static bool IsUnder(const GameObject& o, const GameObject* root) {
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (p == root) return true;
+    return false;
+}
+
+GameObject* EventSystem::RaycastUI(const Vec2& screen, const GameObject* within) {
     auto& e = Engine::Instance();
     GameObject* best = nullptr;
     int bestOrder = 0;
     for (auto* r : e.uiRects) {
         GameObject& o = r->GetGameObject();
         if (!o.ActiveInHierarchy() || o.IsMarkedForDestroy()) continue;
+        if (within && !IsUnder(o, within)) continue;
         auto* b = o.GetComponent<UIButton>();
         auto* img = o.GetComponent<UIImage>();
         bool blocks = (b && b->IsEnabled() && b->interactable) || (img && img->IsEnabled() && img->raycastTarget);
