@@ -15,6 +15,7 @@
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
+#include "platform/services/AdServices.h"
 #include "platform/backend/SdlBackend.h"
 
 namespace {
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         if (!cl->settings.empty()) {
             if (auto s = eng::SettingsFile::Load(cl->settings)) engine.SetSettings(std::move(*s));
         }
+        eng::InstallAdServices(engine);
         if (cl->seed) eng::Random::Seed(*cl->seed);
         if (cl->now) engine.SetNow(*cl->now);
         if (!engine.LoadSceneNow(cl->scene)) {

@@ -505,7 +505,7 @@ ZipExtractResult Extract(ZipReader& reader, const std::string& destDir) {
         }
         result.written.push_back(entry->name);
     }
-    if (result.error.empty()) result.error = reader.error();
+    if (result.error.empty()) result.error = reader.Error();
     return result;
 }
 

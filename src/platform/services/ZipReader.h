@@ -32,7 +32,7 @@ struct ZipFilePath {
 // archive that tells files from links, folders and devices: an archive without one (cut short, or written as
 // a stream) is an error, and nothing of it is read. The work is bounded for every entry: an entry refused or
 // skipped is never unpacked, one that is read is unpacked to its declared size at most. The reader never
-// throws: a damaged archive ends the reading with error() set, after the entries that could be read.
+// throws: a damaged archive ends the reading with Error() set, after the entries that could be read.
 class ZipReader {
 public:
     // bytes must outlive the reader.
@@ -44,7 +44,7 @@ public:
 
     // The next entry, or none at the end of the archive or at an error.
     std::optional<ZipEntry> Next();
-    const std::string& error() const { return error_; }
+    const std::string& Error() const { return error_; }
 
     // Why a stored name must not become a path under a destination folder; empty when it may. Only plain,
     // printable UTF-8 names pass: no control characters, no invisible reordering marks, no climbing out.
@@ -53,7 +53,7 @@ public:
     // The next entry without its data; a usable regular entry's data is then read with ReadData (or skipped
     // by the following call, at no cost). For unpacking straight into a file.
     std::optional<ZipEntry> NextHeader();
-    // Hands the current entry's bytes to sink in pieces; false (with error() set) on damage or when sink
+    // Hands the current entry's bytes to sink in pieces; false (with Error() set) on damage or when sink
     // returns false. The bytes are checked against the entry's checksum before true is returned.
     template <class Sink>
     bool ReadData(Sink&& sink) {
