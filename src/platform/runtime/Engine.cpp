@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unordered_set>
 
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
@@ -400,18 +399,20 @@ void Engine::DestroyMarked() {
         std::vector<GameObject*> batch;
         batch.swap(toDestroy_);
         for (auto* o : batch) DestroyNow(o);
+        // Only this batch is freed: an OnDestroy above may have marked more objects, which go in the next
+        // round. Freeing them here, or leaving a freed child in a parent of a later round, would leave that
+        // round walking freed objects.
+        std::sort(batch.begin(), batch.end());
+        auto inBatch = [&](const GameObject* o) { return std::binary_search(batch.begin(), batch.end(), o); };
         for (auto* o : batch) {
-            if (o->parent_ && !o->parent_->destroyMarked_) {
+            if (o->parent_ && !inBatch(o->parent_)) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
             byId_.erase(o->Id());
         }
-        // Only this batch goes now: an OnDestroy above may have marked more objects, which the next round
-        // destroys with their own calls before they are freed.
-        std::unordered_set<const GameObject*> done(batch.begin(), batch.end());
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [&](const std::unique_ptr<GameObject>& o) { return done.count(o.get()) > 0; }),
+                                      [&](const std::unique_ptr<GameObject>& o) { return inBatch(o.get()); }),
                        objects_.end());
     }
 }
