@@ -78,11 +78,11 @@ TEST_F(ContractTest, FaultsAreRefusedWithAnErrorLine) {
         {"an object made the child of its grandchild", [&] { a->SetParent(c, false); },
          "error: \"A\" cannot be made a child of its own descendant \"C\"; refused",
          [&] { return a->Parent() == nullptr && c->Parent() == b && a->Children().size() == 1; }},
-        {"an argument out of an int's range", [&] { engine().SendMessage(&probe->gameObject(), "SetValue", 1e10f); },
+        {"an argument out of an int's range", [&] { engine().SendMessage(&probe->GetGameObject(), "SetValue", 1e10f); },
          "error: message SetValue to Probe on \"Walker\" has an argument of the wrong kind; ignored",
          [&] { return probe->value == 0; }},
         {"an argument that is not a number",
-         [&] { engine().SendMessage(&probe->gameObject(), "SetValue", std::numeric_limits<float>::quiet_NaN()); },
+         [&] { engine().SendMessage(&probe->GetGameObject(), "SetValue", std::numeric_limits<float>::quiet_NaN()); },
          "error: message SetValue to Probe on \"Walker\" has an argument of the wrong kind; ignored",
          [&] { return probe->value == 0; }},
     };
@@ -119,7 +119,7 @@ TEST_F(ContractTest, ATemplateThatPlacesItselfIsALoadErrorNamingTheChain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine().assets().templates.clear();
+        engine().GetAssets().templates.clear();
         logs.clear();
         EXPECT_FALSE(LoadJsonScene("Loop", R"({"objects": [{"template": ")" + c.placed + R"("}]})"));
         ASSERT_FALSE(logs.empty());
