@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto st = it->symlink_status(ec);
         if (fs::is_symlink(st)) __builtin_trap();
         if (!fs::is_regular_file(st) && !fs::is_directory(st)) __builtin_trap();
-        auto rel = fs::relative(it->path(), dest, ec).string();
-        if (rel.rfind("..", 0) == 0) __builtin_trap();
+        auto rel = fs::relative(it->path(), dest, ec);
+        if (!rel.empty() && *rel.begin() == "..") __builtin_trap();  // "..a" is a fine name; ".." is not
     }
     return 0;
 }

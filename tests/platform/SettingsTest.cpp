@@ -30,6 +30,7 @@ TEST_F(SettingsTest, AFileThatIsNotAnObjectOfSectionsIsNoSettings) {
         {"cut short", "{\"houseAds\": {\"baseUrl\": \"http://", "line 1"},
         {"not UTF-8", "{\"a\": \"\xff\"}", "s.json"},
         {"an array", "[1]", "array"},
+        {"a number too big to hold", "{\"a\": 3E33333}", "number overflow"},
         {"deeply nested", std::string(100000, '[') + std::string(100000, ']'), "array"},
     };
     for (const Case& c : cases) {

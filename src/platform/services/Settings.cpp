@@ -32,16 +32,12 @@ void WrongKind(std::string_view section, std::string_view key, const char* kind,
 }  // namespace
 
 std::optional<nlohmann::json> Parse(std::string_view text, const std::string& path) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        // Parsed again for the place of the fault: the first pass does not throw, this one is caught.
-        std::string where = "not valid JSON";
-        try {
-            nlohmann::json again = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            where = e.what();
-        }
-        Debug::LogError("settings file " + path + ": " + where + "; these settings are not used");
+    // Parsed with exceptions on, caught here: even the non-throwing form throws on a number too big to hold.
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        Debug::LogError("settings file " + path + ": " + e.what() + "; these settings are not used");
         return std::nullopt;
     }
     if (!j.is_object()) {
