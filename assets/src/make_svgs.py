@@ -880,6 +880,30 @@ def caption_target():
     return doc(W, H, ''.join(s))
 
 
+# ---------------------------------------------------------------- house ads
+def icon_cross():
+    return line('M-48,-48 L48,48 M48,-48 L-48,48', WHITE, 44, IW)
+
+
+def ad_mark():
+    """The plain "Ad" label that every house ad carries, so a parent tells it from the game's own buttons."""
+    return doc(120, 72, f'<rect x="4" y="4" width="112" height="64" rx="20" fill="#fffaf0" stroke="{INK}" stroke-width="6"/>'
+                        f'<text x="60" y="52" {FONT} font-size="44" text-anchor="middle" fill="{INK}">Ad</text>')
+
+
+def download_pill():
+    W, H = 600, 180
+    base, shade = COLOURS['green']
+    arrow = line('M0,-34 V30 M-28,6 L0,34 L28,6', WHITE, 16, 6)
+    return doc(W, H, f'<rect x="10" y="24" width="{W - 20}" height="{H - 34}" rx="70" fill="{shade}" stroke="{INK}" stroke-width="10"/>'
+                     f'<rect x="10" y="10" width="{W - 20}" height="{H - 34}" rx="70" fill="{base}" stroke="{INK}" stroke-width="10"/>' +
+               place(arrow, 92, 84) + text('Download', 340, 112, 80, WHITE, 8))
+
+
+def panel_dialog():
+    return doc(1000, 820, board(1000, 820, '#3d8eff', 24, 110))
+
+
 # ---------------------------------------------------------------- main
 def all_svgs():
     out = {}
@@ -917,6 +941,10 @@ def all_svgs():
     put('title-logo', title_logo())
     put('tile-frame', frame(640, 640))
     put('ad-frame', frame(640, 400, 40, 80))
+    put('ad-mark', ad_mark())
+    put('btn-close', round_button(320, 'red', icon_cross()))
+    put('btn-download', download_pill())
+    put('panel-dialog', panel_dialog())
     put('mode-easy', mode_easy())
     put('mode-medium', mode_medium())
     put('mode-high', mode_high())
