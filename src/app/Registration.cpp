@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "ads/house/HouseAdComponents.h"
+#include "ads/network/NetworkAdComponents.h"
 #include "core/CoreFlags.h"
 #include "game/GameComponents.h"
 #include "menus/MenuComponents.h"
@@ -17,4 +18,5 @@ void RegisterEverything() {
     RegisterUiComponents();
     RegisterMenuComponents();
     RegisterHouseAdComponents();
+    RegisterNetworkAdComponents();
 }

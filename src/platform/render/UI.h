@@ -30,7 +30,7 @@ class UIRect : public Component {
     void Awake() override;
     void OnDestroy() override;
     Rect ScreenRect() const;  // screen pixels, origin bottom-left
-    Canvas* canvas() const;
+    Canvas* GetCanvas() const;
 };
 
 class UIImage : public Component {
@@ -85,8 +85,9 @@ class EventSystem : public Component {
     void OnDestroy() override;
     // The event system in charge: the first one enabled that still is; null when there is none.
     static EventSystem* current();
-    // The topmost button (or blocking image) under a screen point, if any.
-    static GameObject* RaycastUI(const Vec2& screen);
+    // The topmost button (or blocking image) under a screen point, if any; with within, only that object
+    // and what lies under it in the hierarchy count.
+    static GameObject* RaycastUI(const Vec2& screen, const GameObject* within = nullptr);
 };
 
 }  // namespace eng
