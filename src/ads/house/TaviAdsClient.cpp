@@ -213,7 +213,7 @@ void TaviAdsClient::CheckForUpdates() {
             eng::Debug::LogOnce("house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
         } else {
             isDownloading = true;
-            www = engine.http().Get(baseUrl + kServicePath + appId);
+            www = engine.GetHttp().Get(baseUrl + kServicePath + appId);
         }
     }
     if (TaviAdsRefresh.ListenerCount() > 0) {
@@ -284,8 +284,8 @@ bool TaviAdsClient::Unpack(const std::string& body) {
         }
     }
     std::fflush(stdout);
-    if (ok && !reader.error().empty()) {
-        eng::Debug::LogError("cannot unpack Ads.zip: " + reader.error());
+    if (ok && !reader.Error().empty()) {
+        eng::Debug::LogError("cannot unpack Ads.zip: " + reader.Error());
         ok = false;
     }
     return ok;

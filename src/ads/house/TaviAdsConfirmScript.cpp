@@ -29,7 +29,7 @@ void TaviAdsConfirmScript::Start() {
     }
     if (auto* text = dialogText.Get()) text->text = "Are you sure you want to download " + adInfo->appName;
     eng::EventSystem* own = eventSystem.Get();
-    if (own && eng::EventSystem::current() != own) engine.Destroy(&own->gameObject());
+    if (own && eng::EventSystem::GetCurrent() != own) engine.Destroy(&own->GetGameObject());
 }
 
 void TaviAdsConfirmScript::DownloadApp() {
@@ -44,7 +44,7 @@ void TaviAdsConfirmScript::CloseDialog() {
     closed_ = true;
     auto& engine = eng::Engine::Instance();
     engine.timeScale = prevTimeScale;
-    engine.Destroy(&gameObject());
+    engine.Destroy(&GetGameObject());
     TaviAdsClient::currentThumbAd.reset();
     BalloonSpawner::currentState = GameStates::Playing;
 }

@@ -24,7 +24,7 @@ void TaviFullScreenAd::Start() {
         // A frozen screen with nothing on it would only puzzle the child: the overlay goes at once, and the
         // caller learns that no ad was shown.
         if (!adInfo) eng::Debug::LogError("TaviFullScreenAd opened without an ad: it closes");
-        gameObject().SetActive(false);  // not even drawn in the frame it closes
+        GetGameObject().SetActive(false);  // not even drawn in the frame it closes
         Close(false);
         return;
     }
@@ -47,7 +47,7 @@ void TaviFullScreenAd::Close(bool shown) {
     if (closed_) return;
     closed_ = true;
     auto& engine = eng::Engine::Instance();
-    engine.Destroy(&gameObject());
+    engine.Destroy(&GetGameObject());
     engine.timeScale = prevTimeScale;
     auto after = std::move(TaviAdsClient::currentAfterAdAction);
     TaviAdsClient::currentAfterAdAction = nullptr;

@@ -25,7 +25,7 @@ void TaviThumbAd::Start() {
 void TaviThumbAd::client_TaviAdsPopulated() {
     // The event drops a destroyed view's subscription before calling it; an object on its way out this frame
     // leaves the event here.
-    if (gameObject().IsMarkedForDestroy()) {
+    if (GetGameObject().IsMarkedForDestroy()) {
         TaviAdsClient::TaviAdsRefresh.Unsubscribe(subscription_);
         return;
     }
@@ -34,8 +34,8 @@ void TaviThumbAd::client_TaviAdsPopulated() {
 
 void TaviThumbAd::ShowAd() {
     adInfo = TaviAdsClient::GetThumbAd();
-    auto* renderer = gameObject().GetComponent<eng::SpriteRenderer>();
-    auto* image = gameObject().GetComponent<eng::UIImage>();
+    auto* renderer = GetGameObject().GetComponent<eng::SpriteRenderer>();
+    auto* image = GetGameObject().GetComponent<eng::UIImage>();
     eng::SpritePtr worldSprite = adInfo && renderer ? adInfo->GetAdImage(100) : nullptr;
     eng::SpritePtr uiSprite = adInfo && image ? adInfo->GetUIAdImage() : nullptr;
     if (renderer) {
@@ -43,9 +43,9 @@ void TaviThumbAd::ShowAd() {
         if (worldSprite && fitSize.x > 0 && fitSize.y > 0) {
             eng::Vec2 size = worldSprite->WorldSize();
             float s = std::min(fitSize.x / size.x, fitSize.y / size.y);
-            gameObject().localScale = eng::Vec3(s, s, 1);
+            GetGameObject().localScale = eng::Vec3(s, s, 1);
             // The whole box takes taps, whatever the picture's proportions: a big target for small fingers.
-            if (auto* collider = gameObject().GetComponent<eng::BoxCollider2D>())
+            if (auto* collider = GetGameObject().GetComponent<eng::BoxCollider2D>())
                 collider->size = eng::Vec2(fitSize.x / s, fitSize.y / s);
         }
     }
@@ -54,8 +54,8 @@ void TaviThumbAd::ShowAd() {
         if (uiSprite) {
             image->sprite = uiSprite;
             image->preserveAspect = true;
-            auto* button = gameObject().GetComponent<eng::UIButton>();
-            if (!button) button = gameObject().AddComponent<eng::UIButton>();
+            auto* button = GetGameObject().GetComponent<eng::UIButton>();
+            if (!button) button = GetGameObject().AddComponent<eng::UIButton>();
             button->RemoveAllListeners();
             button->AddListener([this] { Released(); });
         }

@@ -22,7 +22,7 @@ public:
     // A press that began on the object's collider ends.
     void OnMouseUp() override;
 
-    const AdInfoPtr& ad() const { return adInfo; }
+    const AdInfoPtr& GetAd() const { return adInfo; }
 
 private:
     void ShowAd();

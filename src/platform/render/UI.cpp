@@ -122,7 +122,7 @@ void EventSystem::OnEnable() {
 }
 void EventSystem::OnDisable() { ForgetEventSystem(this); }
 void EventSystem::OnDestroy() { ForgetEventSystem(this); }
-EventSystem* EventSystem::current() {
+EventSystem* EventSystem::GetCurrent() {
     auto& v = EnabledEventSystems();
     return v.empty() ? nullptr : v.front();
 }

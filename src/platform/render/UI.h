@@ -84,7 +84,7 @@ class EventSystem : public Component {
     void OnDisable() override;
     void OnDestroy() override;
     // The event system in charge: the first one enabled that still is; null when there is none.
-    static EventSystem* current();
+    static EventSystem* GetCurrent();
     // The topmost button (or blocking image) under a screen point, if any; with within, only that object
     // and what lies under it in the hierarchy count.
     static GameObject* RaycastUI(const Vec2& screen, const GameObject* within = nullptr);

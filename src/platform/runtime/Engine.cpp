@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unordered_set>
 
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
@@ -421,8 +422,11 @@ void Engine::DestroyMarked() {
             }
             byId_.erase(o->Id());
         }
+        // Only this batch goes now: an OnDestroy may have marked more objects, which the next round
+        // takes through the same calls before they are freed.
+        std::unordered_set<const GameObject*> done(batch.begin(), batch.end());
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return o->destroyMarked_; }),
+                                      [&](const std::unique_ptr<GameObject>& o) { return done.count(o.get()) > 0; }),
                        objects_.end());
     }
 }

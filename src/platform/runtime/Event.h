@@ -21,7 +21,7 @@ public:
 
     // Returns the subscription's id, for Unsubscribe.
     int Subscribe(const Component& owner, Handler fn) {
-        subs_.push_back({++lastId_, ObjectHandle(&owner.gameObject()), &owner, true, std::move(fn)});
+        subs_.push_back({++lastId_, ObjectHandle(&owner.GetGameObject()), &owner, true, std::move(fn)});
         return lastId_;
     }
     // A handler of no component (engine services, tests): it stays until unsubscribed.
