@@ -8,6 +8,8 @@
 #include <sstream>
 #include <mutex>
 
+#include "platform/runtime/Math.h"
+
 namespace eng {
 
 namespace {
@@ -45,7 +47,7 @@ void AddTrustedAuthorities(CURL* e, const std::string& caFile) {
     curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
 }
 
-long Millis(float seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0f) : 0; }
+long Millis(float seconds) { return seconds > 0 ? ClampToInt<long>(static_cast<double>(seconds) * 1000.0) : 0; }
 
 }  // namespace
 
