@@ -1,7 +1,9 @@
 #include "app/Registration.h"
 
+#include "ads/house/CrossPromoComponents.h"
 #include "core/CoreFlags.h"
 #include "game/GameComponents.h"
+#include "gate/GateComponents.h"
 #include "menus/MenuComponents.h"
 #include "platform/runtime/EngineComponents.h"
 #include "ui/UiComponents.h"
@@ -15,4 +17,6 @@ void RegisterEverything() {
     RegisterGameComponents();
     RegisterUiComponents();
     RegisterMenuComponents();
+    RegisterCrossPromoComponents();
+    RegisterGateComponents();
 }

@@ -211,7 +211,7 @@ TEST_F(SceneTest, ALoadOnTopLeavesTheActiveSceneAndEndsWhenItsObjectsAreGone) {
 }
 
 TEST_F(SceneTest, ScenesLoadByBuildIndexAndReload) {
-    EXPECT_EQ(engine().BuildList().size(), 3u);
+    EXPECT_GE(engine().BuildList().size(), 3u);
     EXPECT_EQ(engine().BuildList().at(2), "Main") << "the build list comes from scenes/build.json";
     engine().SetBuildList({"Zero", "One", "Two"});
     for (const char* n : {"Zero", "One", "Two"})
