@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "ads/house/CrossPromoComponents.h"
+#include "ads/network/NetworkAdComponents.h"
 #include "core/CoreFlags.h"
 #include "game/GameComponents.h"
 #include "gate/GateComponents.h"
@@ -17,6 +18,7 @@ void RegisterEverything() {
     RegisterGameComponents();
     RegisterUiComponents();
     RegisterMenuComponents();
+    RegisterNetworkAdComponents();
     RegisterCrossPromoComponents();
     RegisterGateComponents();
 }

@@ -8,7 +8,7 @@
 void AppAd::Describe(eng::TypeBuilder<AppAd>&) {}
 
 void AppAd::OnMouseDown() {
-    auto link = SettingText("links", gameObject().tag == "Ad1" ? "appA" : "appB");
+    auto link = SettingText("links", GetGameObject().tag == "Ad1" ? "appA" : "appB");
     if (!link) return;  // no link set: the ad leads nowhere, and a gate in front of nothing would only puzzle
     ContantsScript::isParentOnScreen = true;
     ContantsScript::adUrl = *link;

@@ -9,7 +9,7 @@ void CloseParental::Describe(eng::TypeBuilder<CloseParental>& t) {
 }
 
 void CloseParental::closeParentBanner() {
-    GateScreens::DestroyNearestCanvas(gameObject());
+    GateScreens::DestroyNearestCanvas(GetGameObject());
     auto& e = eng::Engine::Instance();
     if (ContantsScript::parentalOrigin == "None") GateScreens::ReloadActiveScene();
     else e.LoadScene(e.ActiveSceneName() == "Main" ? "Main" : "Home");

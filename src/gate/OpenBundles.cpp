@@ -8,7 +8,7 @@
 void OpenBundles::Describe(eng::TypeBuilder<OpenBundles>&) {}
 
 void OpenBundles::OnMouseDown() {
-    auto link = SettingText("links", gameObject().tag == "Ad1" ? "bundlesShort" : "bundlesPage");
+    auto link = SettingText("links", GetGameObject().tag == "Ad1" ? "bundlesShort" : "bundlesPage");
     if (!link) return;  // no link set: the button leads nowhere
     ContantsScript::parentalOrigin = "None";
     ContantsScript::adUrl = *link;

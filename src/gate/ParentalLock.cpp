@@ -42,7 +42,7 @@ void ParentalLock::Update() {
 
 void ParentalLock::SetText(const std::string& objectName, int value) {
     // The gate's own labels first: a second gate over this one must not write into it.
-    eng::GameObject* root = &gameObject();
+    eng::GameObject* root = &GetGameObject();
     while (root->Parent()) root = root->Parent();
     eng::GameObject* o = FindInTree(*root, objectName);
     if (!o) o = eng::Engine::Instance().Find(objectName);
@@ -91,7 +91,7 @@ void ParentalLock::onClickOption1(int tag) {
         eng::Debug::Log("CORRECT ANS");
         isAnswerCorrect = true;
         SetText("answer", ContantsScript::additionAnswer);
-        GateScreens::DestroyNearestCanvas(gameObject());
+        GateScreens::DestroyNearestCanvas(GetGameObject());
         if ((tag == 2 || tag == 3) && loading) eng::Engine::Instance().Instantiate(loading, eng::Vec3(0), eng::Identity());
         OpenBundleURL();
     }

@@ -58,7 +58,7 @@ TEST_F(CrossPromoTileTest, InEndlessModeTheTileShowsAPickedAppBehindTheAdMark) {
     EXPECT_EQ(sprite->rect.width, static_cast<float>(sprite->texture->width));
     // Whatever its pixel size, the picture fills the frame, and presses land on it.
     auto* tile = engine().Find("rotatingAd");
-    eng::Bounds b = TileRenderer()->bounds();
+    eng::Bounds b = TileRenderer()->GetBounds();
     EXPECT_NEAR(std::max(b.max.x - b.min.x, b.max.y - b.min.y), 1.4f, 1e-3f);
     eng::Bounds c = tile->GetComponent<eng::BoxCollider2D>()->WorldBounds();
     EXPECT_NEAR(c.min.x, b.min.x, 1e-3f);

@@ -190,13 +190,13 @@ TEST_F(FrameTest, DestroyedObjectGoesAtFrameEndWithItsChildrenAndTheirWork) {
     for (ObjectId id : ids) EXPECT_EQ(engine().FindById(id), nullptr);
     EXPECT_FALSE(handle);
     EXPECT_EQ(engine().Objects().size(), 2u);
-    EXPECT_EQ(engine().tweens().Count(), 0u);
-    EXPECT_EQ(engine().scheduler().PendingCalls(), 0u);
+    EXPECT_EQ(engine().GetTweens().Count(), 0u);
+    EXPECT_EQ(engine().GetScheduler().PendingCalls(), 0u);
 
     Mark();
     Step(120);
     EXPECT_EQ(calls(), Calls(120, "Killer:Update")) << "no schedule, routine or tween completion outlives them";
-    EXPECT_EQ(engine().scheduler().RunningRoutines(), 0u);
+    EXPECT_EQ(engine().GetScheduler().RunningRoutines(), 0u);
 }
 
 TEST_F(FrameTest, AnObjectDestroyedInItsOwnRoutineStopsThere) {
@@ -207,7 +207,7 @@ TEST_F(FrameTest, AnObjectDestroyedInItsOwnRoutineStopsThere) {
             probe->Record("before");
             co_await NextFrame{};
             probe->Record("destroying");
-            e->Destroy(&probe->gameObject());
+            e->Destroy(&probe->GetGameObject());
             co_await NextFrame{};
             probe->Record("after");  // never reached: the object went at the end of the frame above
         }

@@ -56,7 +56,7 @@ TEST_F(ImageDownloadTest, APictureIsCappedInBytesWithoutChangingOtherRequests) {
     std::thread thread([&] { server.listen_after_bind(); });
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/pic.png";
 
-    auto& http = engine().http();
+    auto& http = engine().GetHttp();
     http.options.maxBytes = 1u << 20;
     struct Case {
         size_t maxBytes;

@@ -62,7 +62,7 @@ void TaviAppsThumbAd::getAppAdsJSON() {
 }
 
 eng::Routine TaviAppsThumbAd::GetRequest(std::string uri) {
-    auto request = eng::Engine::Instance().http().Get(uri);
+    auto request = eng::Engine::Instance().GetHttp().Get(uri);
     eng::WaitUntil finished{[request] { return request->Done(); }};
     co_await finished;
     if (!request->error.empty()) {
@@ -95,7 +95,7 @@ eng::Routine TaviAppsThumbAd::GetRequest(std::string uri) {
 }
 
 eng::Routine TaviAppsThumbAd::LoadImage(std::string url) {
-    auto request = eng::StartImageDownload(eng::Engine::Instance().http(), url, kPictureLimits);
+    auto request = eng::StartImageDownload(eng::Engine::Instance().GetHttp(), url, kPictureLimits);
     eng::WaitUntil finished{[request] { return request->Done(); }};
     co_await finished;
     std::string why;
