@@ -219,3 +219,21 @@ TEST_F(FrameTest, AnObjectDestroyedInItsOwnRoutineStopsThere) {
     EXPECT_EQ(Count(calls(), "Self:after"), 0);
     EXPECT_EQ(Count(calls(), "Self:OnDestroy"), 1);
 }
+
+TEST_F(FrameTest, AnObjectDestroyedFromAnotherOnDestroyGoesOnceAndCleanly) {
+    // A component that tidies up a helper object of its own when it goes (an ad view hiding its banner).
+    GameObject* owner = engine().CreateObject("Owner");
+    GameObject* helper = engine().CreateObject("Helper");
+    GameObject* helperChild = engine().CreateObject("HelperChild");
+    helperChild->SetParent(helper, false);
+    AddProbe(helper, "Helper");
+    AddProbe(helperChild, "HelperChild");
+    Probe* p = AddProbe(owner, "Owner");
+    p->onDestroy = [&] { engine().Destroy(helper); };
+    Step(1);
+    engine().Destroy(owner);
+    Step(1);
+    for (const char* who : {"Owner", "Helper", "HelperChild"}) EXPECT_EQ(Count(calls(), std::string(who) + ":OnDestroy"), 1) << who;
+    EXPECT_EQ(engine().Find("Helper"), nullptr);
+    EXPECT_EQ(engine().Find("HelperChild"), nullptr);
+}

@@ -399,15 +399,20 @@ void Engine::DestroyMarked() {
         std::vector<GameObject*> batch;
         batch.swap(toDestroy_);
         for (auto* o : batch) DestroyNow(o);
+        // Only this batch is freed: an OnDestroy above may have marked more objects, which go in the next
+        // round. Freeing them here, or leaving a freed child in a parent of a later round, would leave that
+        // round walking freed objects.
+        std::sort(batch.begin(), batch.end());
+        auto inBatch = [&](const GameObject* o) { return std::binary_search(batch.begin(), batch.end(), o); };
         for (auto* o : batch) {
-            if (o->parent_ && !o->parent_->destroyMarked_) {
+            if (o->parent_ && !inBatch(o->parent_)) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
             byId_.erase(o->Id());
         }
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return o->destroyMarked_; }),
+                                      [&](const std::unique_ptr<GameObject>& o) { return inBatch(o.get()); }),
                        objects_.end());
     }
 }
