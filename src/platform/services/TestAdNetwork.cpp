@@ -52,7 +52,7 @@ void Label(GameObject* o, const std::string& text, float fontSize, Color colour)
 
 // The "Ad" mark in the top-left corner of a creative.
 void AdMark(Engine& e, GameObject* creative, Vec2 size, float fontSize) {
-    GameObject* mark = Box(e, creative, "AdMark", {0, 1}, {0, 1}, {4, -4}, size, kMark);
+    GameObject* mark = Box(e, creative, "TestAdMark", {0, 1}, {0, 1}, {4, -4}, size, kMark);
     Label(mark, "Ad", fontSize, kInk);
 }
 
