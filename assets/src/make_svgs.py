@@ -881,16 +881,6 @@ def caption_target():
 
 
 # ---------------------------------------------------------------- house ads
-def icon_cross():
-    return line('M-48,-48 L48,48 M48,-48 L-48,48', WHITE, 44, IW)
-
-
-def ad_mark():
-    """The plain "Ad" label that every house ad carries, so a parent tells it from the game's own buttons."""
-    return doc(120, 72, f'<rect x="4" y="4" width="112" height="64" rx="20" fill="#fffaf0" stroke="{INK}" stroke-width="6"/>'
-                        f'<text x="60" y="52" {FONT} font-size="44" text-anchor="middle" fill="{INK}">Ad</text>')
-
-
 def download_pill():
     W, H = 600, 180
     base, shade = COLOURS['green']
@@ -912,6 +902,9 @@ def all_svgs():
         out[name] = svg
         _ids[0] = 0
 
+    import gate_art  # the parental gate and the cross-promotion tile; it uses the helpers above
+    for name, svg in gate_art.gate_svgs().items():
+        put(name, svg)
     for colour, mark in REGULAR:
         put(f'balloon-{colour}-{mark}', doc(384, 512, balloon(colour, mark)))
         put(f'burst-{colour}', burst(colour, mark, hash_seed(colour)))
@@ -941,8 +934,6 @@ def all_svgs():
     put('title-logo', title_logo())
     put('tile-frame', frame(640, 640))
     put('ad-frame', frame(640, 400, 40, 80))
-    put('ad-mark', ad_mark())
-    put('btn-close', round_button(320, 'red', icon_cross()))
     put('btn-download', download_pill())
     put('panel-dialog', panel_dialog())
     put('mode-easy', mode_easy())

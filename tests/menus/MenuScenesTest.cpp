@@ -179,12 +179,12 @@ TEST_F(MenuScenesTest, MenuLayoutsFitPortraitScreens) {
             ASSERT_TRUE(engine().LoadSceneNow(scene));
             Step(2);
             eng::Bounds view = engine().MainCamera()->ViewBounds();
-            // Parts of one control (a house ad inside its frame, with its "Ad" mark) may overlap each other.
-            std::vector<std::tuple<std::string, eng::Bounds, const eng::GameObject*>> shown;
+            // Parts of one thing (a tile's frame, picture and "Ad" mark) share a root and may overlap.
             auto rootOf = [](const eng::GameObject* o) {
                 while (o->Parent()) o = o->Parent();
                 return o;
             };
+            std::vector<std::tuple<std::string, eng::Bounds, const eng::GameObject*>> shown;
             for (auto& o : engine().Objects()) {
                 auto* r = o->GetComponent<eng::SpriteRenderer>();
                 if (!r || r->sortingOrder < 0) continue;  // the sky behind everything
@@ -197,11 +197,10 @@ TEST_F(MenuScenesTest, MenuLayoutsFitPortraitScreens) {
                     eng::Vec3 size = c->WorldBounds().Size();
                     EXPECT_GE(std::min(size.x, size.y), 1.0f) << o->name << " is too small to hit";
                 }
-                for (auto& [other, ob, root] : shown) {
-                    if (root == rootOf(o.get())) continue;
-                    EXPECT_FALSE(b.min.x < ob.max.x && ob.min.x < b.max.x && b.min.y < ob.max.y && ob.min.y < b.max.y)
+                for (auto& [other, ob, root] : shown)
+                    EXPECT_FALSE(root != rootOf(o.get()) && b.min.x < ob.max.x && ob.min.x < b.max.x &&
+                                 b.min.y < ob.max.y && ob.min.y < b.max.y)
                         << o->name << " overlaps " << other;
-                }
                 shown.push_back({o->name, b, rootOf(o.get())});
             }
             EXPECT_GE(shown.size(), 4u);
