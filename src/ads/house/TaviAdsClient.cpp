@@ -90,7 +90,13 @@ std::deque<AdInfoPtr> ReadCatalogue(AdType type, bool& fileExists) {
         CatalogueProblem("it cannot be read or is larger than " + std::to_string(kMaxCatalogueBytes) + " bytes");
         return ads;
     }
-    json root = json::parse(*text, nullptr, false);
+    // The non-throwing parse still throws on a number too big to hold ("3E33333"): caught as damage too.
+    json root;
+    try {
+        root = json::parse(*text);
+    } catch (const json::exception&) {
+        root = json(json::value_t::discarded);
+    }
     if (root.is_discarded()) {
         CatalogueProblem("it is not valid JSON");
         return ads;

@@ -119,7 +119,8 @@ TEST_F(HouseAdsTest, OnlyEntriesThatReadAsTypeOneAreThumbnails) {
 
 // A damaged catalogue hands out no ads and says so once, however often the views ask.
 TEST_F(HouseAdsTest, DamagedCatalogueGivesNoAdsAndIsLoggedOnce) {
-    for (const char* text : {"[{\"AdvertType\": 1,", "{\"AdvertType\": 1}", "[{\"AdvertType\": 1, \"AppName\": \"A\"}, 7]"}) {
+    for (const char* text : {"[{\"AdvertType\": 1,", "{\"AdvertType\": 1}", "[{\"AdvertType\": 1, \"AppName\": \"A\"}, 7]",
+                             "[{\"AdvertType\": 1, \"ImageWidth\": 3E33333}]"}) {
         SCOPED_TRACE(text);
         logs.clear();
         WriteText(dataDir + "/Ads.json", text);
@@ -238,7 +239,9 @@ TEST_F(HouseAdsTest, HostileArchiveWritesNothingOutsideTheDataFolder) {
     EXPECT_EQ(ViewAd(engine(), "V"), "Old");
     int refusals = 0;
     for (auto& l : logs) refusals += l.find("left out") != std::string::npos;
-    EXPECT_EQ(refusals, 5);
+    // Five that would leave the folder or replace the game's file, and the name with a terminal escape.
+    EXPECT_EQ(refusals, 6);
+    EXPECT_FALSE(fs::exists(dataDir + "/evil\x1b[2J.png"));
 }
 
 // HTTPS with a certificate authority made for this test: trusted through http.caFile it works; without it the
