@@ -104,22 +104,40 @@ Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics> sink) {
 // ---- the frame ----
 
 void Engine::Step(float realDt) {
-    float dt = std::clamp(realDt, 0.0f, 1.0f / 3.0f);
+    // 1. Platform events, with those that a script or test injected. They are read before time moves on,
+    // so that a frame in which the window goes away adds no game time.
+    frameInput_ = InputFrame{};
+    backend_->PollEvents(frameInput_);
+    for (auto& p : injected_.pointers) frameInput_.pointers.push_back(p);
+    frameInput_.backDown = frameInput_.backDown || injected_.backDown;
+    frameInput_.hidden = frameInput_.hidden || injected_.hidden;
+    frameInput_.shown = frameInput_.shown || injected_.shown;
+    injected_ = InputFrame{};
+    if (frameInput_.quit) quitRequested_ = true;
+    if (frameInput_.background) prefs_->Save();
+    bool resuming = false;
+    if (frameInput_.hidden && !suspended_) {
+        suspended_ = true;
+        prefs_->Save();
+        audio_->PauseAll(true);
+        Debug::Log("the window went away: the game stands still");
+    }
+    if (frameInput_.shown && suspended_) {
+        suspended_ = false;
+        resuming = true;
+        audio_->PauseAll(false);
+        Debug::Log("the window is back: the game goes on");
+    }
+    if (suspended_) return;
+
+    // The time the window was away is no game time: the first frame back starts from where it stood.
+    float dt = resuming ? 0.0f : std::clamp(realDt, 0.0f, 1.0f / 3.0f);
     unscaledDeltaTime_ = dt;
     deltaTime_ = dt * timeScale;
     realTime_ += dt;
     gameTime_ += deltaTime_;
     audio_->now = realTime_;
     ++frame_;
-
-    // 1. Platform events, with those that a script or test injected.
-    frameInput_ = InputFrame{};
-    backend_->PollEvents(frameInput_);
-    for (auto& p : injected_.pointers) frameInput_.pointers.push_back(p);
-    frameInput_.backDown = frameInput_.backDown || injected_.backDown;
-    injected_ = InputFrame{};
-    if (frameInput_.quit) quitRequested_ = true;
-    if (frameInput_.background) prefs_->Save();
     http_->Poll();  // requests that ended are seen by this frame's updates and routines
 
     ApplyPendingLoads();   // 2
