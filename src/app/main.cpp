@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
             if (!text) eng::Debug::LogError("cannot read settings file " + cl->settings);
             if (s.is_object()) engine.SetSettings(s);
         }
+        eng::Debug::Log("assets from " + engine.AssetDir());
         if (cl->seed) eng::Random::Seed(*cl->seed);
         if (cl->now) engine.SetNow(*cl->now);
         if (!engine.LoadSceneNow(cl->scene)) {

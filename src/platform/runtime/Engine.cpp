@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
@@ -36,8 +37,20 @@ long long FrameClockNow() { return gEngine ? gEngine->FrameCount() : 0; }
 ObjectHandle::ObjectHandle(GameObject* object) : id(object ? object->Id() : 0) {}
 GameObject* ObjectHandle::Get() const { return (id && gEngine) ? gEngine->FindById(id) : nullptr; }
 
+#ifndef SKYPOP_INSTALLED_ASSET_DIR
+#define SKYPOP_INSTALLED_ASSET_DIR "../share/skypop"
+#endif
+
+// The assets beside an installed binary (bin/../share/skypop) win over those of the source tree that the
+// build names, so that an installed game never depends on a checkout; SKYPOP_ASSETS overrides both.
 static std::string DefaultAssetDir() {
     if (const char* env = std::getenv("SKYPOP_ASSETS")) return env;
+    if (char* base = SDL_GetBasePath()) {
+        std::string installed = Files::Join(base, SKYPOP_INSTALLED_ASSET_DIR);
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::exists(Files::Join(installed, "scenes/build.json"), ec)) return installed;
+    }
     return SKYPOP_ASSET_DIR;
 }
 
