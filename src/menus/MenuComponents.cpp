@@ -15,6 +15,7 @@
 #include "menus/NumberScript.h"
 #include "menus/SelectionMenuScript.h"
 #include "menus/StartScript.h"
+#include "menus/StartupScript.h"
 #include "menus/TimeModeScript.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Flags.h"
@@ -37,4 +38,5 @@ void RegisterMenuComponents() {
     r.Register<TimeModeScript>();
     r.Register<ExitApp>();
     r.Register<BackButtonScript>();
+    r.Register<StartupScript>();
 }

@@ -12,15 +12,15 @@ void CoverScreen::Describe(eng::TypeBuilder<CoverScreen>& t) {
 }
 
 void CoverScreen::Start() {
-    if (eng::Camera* cam = eng::Camera::main()) cameraRest_ = cam->gameObject().Position();
+    if (eng::Camera* cam = eng::Camera::Main()) cameraRest_ = cam->GetGameObject().Position();
 }
 
 void CoverScreen::Update() {
-    eng::Camera* cam = eng::Camera::main();
-    auto* renderer = gameObject().GetComponent<eng::SpriteRenderer>();
+    eng::Camera* cam = eng::Camera::Main();
+    auto* renderer = GetGameObject().GetComponent<eng::SpriteRenderer>();
     if (!cam || !renderer || !renderer->sprite || renderer->sprite->rect.width <= 0 ||
         renderer->sprite->rect.height <= 0) {
-        eng::Debug::LogOnce("CoverScreen on \"" + gameObject().name +
+        eng::Debug::LogOnce("CoverScreen on \"" + GetGameObject().name +
                             "\": needs a main camera and a sprite of its own, the object stays as it is");
         return;
     }
@@ -35,9 +35,9 @@ void CoverScreen::Update() {
     float y = cameraRest_.y + (sprite.pivot.y - 0.5f) * h;  // centred
     if (yAnchorLocation == YAnchorLocations::Bottom) y = bottom + sprite.pivot.y * h;
     if (yAnchorLocation == YAnchorLocations::Top) y = top - (1 - sprite.pivot.y) * h;
-    if (yAnchorLocation == YAnchorLocations::None) y = gameObject().Position().y;
+    if (yAnchorLocation == YAnchorLocations::None) y = GetGameObject().Position().y;
     float x = cameraRest_.x + (sprite.pivot.x - 0.5f) * w;
 
-    gameObject().localScale = {sx, sy, gameObject().localScale.z};
-    gameObject().SetPosition({x, y, gameObject().Position().z});
+    GetGameObject().localScale = {sx, sy, GetGameObject().localScale.z};
+    GetGameObject().SetPosition({x, y, GetGameObject().Position().z});
 }

@@ -7,12 +7,12 @@ void ZombieAnimator::Describe(eng::TypeBuilder<ZombieAnimator>& t) {
     t.Field("sprites", &ZombieAnimator::sprites)
         .Field("framesPerSecond", &ZombieAnimator::framesPerSecond)
         .State("spriteRenderer", [](const ZombieAnimator& z) {
-            return z.spriteRenderer ? eng::Json(z.spriteRenderer->gameObject().name) : eng::Json();
+            return z.spriteRenderer ? eng::Json(z.spriteRenderer->GetGameObject().name) : eng::Json();
         });
 }
 
 void ZombieAnimator::Start() {
-    spriteRenderer = gameObject().GetComponent<eng::SpriteRenderer>();
+    spriteRenderer = GetGameObject().GetComponent<eng::SpriteRenderer>();
 }
 
 void ZombieAnimator::Update() {

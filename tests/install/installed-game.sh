@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and runs the installed game headless on one scripted frame,
+# Installs the build into a temporary prefix and runs the installed game headless on a few scripted frames,
 # from a folder far from the build, so that it must find its assets beside itself. Checks the desktop entry
 # and the AppStream metadata with Debian's validators when they are there.
 # Usage: installed-game.sh BUILD_DIR
@@ -20,10 +20,10 @@ for f in bin/skypop share/skypop/scenes/build.json share/skypop/sprites/btn-paus
 done
 [ ! -e "$prefix/share/skypop/src" ] || fail "the art sources were installed with the assets"
 
-printf 'frames 1\ndump frame.json\n' >"$tmp/one-frame.txt"
+printf 'frames 3\ndump frame.json\n' >"$tmp/frames.txt"
 mkdir "$tmp/elsewhere"
 (cd "$tmp/elsewhere" && env -u SKYPOP_ASSETS "$prefix/bin/skypop" --headless --data-dir "$tmp/data" \
-  --script "$tmp/one-frame.txt" 2>"$tmp/err.log") || { cat "$tmp/err.log"; fail "the installed game did not run"; }
+  --script "$tmp/frames.txt" 2>"$tmp/err.log") || { cat "$tmp/err.log"; fail "the installed game did not run"; }
 grep -q "^info: assets from $prefix/bin/../share/skypop$" "$tmp/err.log" ||
   { cat "$tmp/err.log"; fail "the installed game did not take the assets beside it"; }
 grep -q '"activeScene": "Home"' "$tmp/elsewhere/frame.json" || fail "the installed game did not start on the title"

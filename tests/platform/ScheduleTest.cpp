@@ -80,7 +80,7 @@ TEST_F(ScheduleTest, CancelStopsTheNamedCallsOrAll) {
     StepSeconds(1);
     EXPECT_EQ(probe->ticks, ticks);
     EXPECT_EQ(probe->pings, pings);
-    EXPECT_EQ(engine().scheduler().PendingCalls(), 0u);
+    EXPECT_EQ(engine().GetScheduler().PendingCalls(), 0u);
 
     // A call that cancels itself while more of it are due in the same long frame.
     dt = 0.25f;
@@ -115,14 +115,14 @@ TEST_F(ScheduleTest, ASceneLoadedFromAScheduledCallEndsTheOtherDueCallsOfItsObje
     EXPECT_EQ(std::count(calls().begin(), calls().end(), "Other:Ping"), 0);
     EXPECT_EQ(std::count(calls().begin(), calls().end(), "Other:OnDestroy"), 1);
     EXPECT_NE(engine().Find("New"), nullptr);
-    EXPECT_EQ(engine().scheduler().PendingCalls(), 0u);
+    EXPECT_EQ(engine().GetScheduler().PendingCalls(), 0u);
 }
 
 TEST_F(ScheduleTest, AnUnknownOperationIsLoggedAndDropped) {
     probe->InvokeRepeating("NoSuchOperation", 0, 0.1f);
     Step(30);
     EXPECT_EQ(CountLogged("error: Probe has no operation named NoSuchOperation to schedule"), 1);
-    EXPECT_EQ(engine().scheduler().PendingCalls(), 0u);
+    EXPECT_EQ(engine().GetScheduler().PendingCalls(), 0u);
 }
 
 // ---- routines ----
@@ -201,12 +201,12 @@ TEST_F(ScheduleTest, RoutinesEndWithTheirObjectOrWhenStopped) {
     q->StartCoroutine("Countdown");
     q->StartCoroutine(Until(q, &engine(), &never));
     probe->StartCoroutine("Countdown");
-    EXPECT_EQ(engine().scheduler().RunningRoutines(), 3u);
+    EXPECT_EQ(engine().GetScheduler().RunningRoutines(), 3u);
     probe->StopAllCoroutines();
     engine().Destroy(other);
     Mark();
     StepSeconds(5);
     for (const std::string& call : calls())
         EXPECT_TRUE(call.find("Countdown") == std::string::npos && call.find("done") == std::string::npos) << call;
-    EXPECT_EQ(engine().scheduler().RunningRoutines(), 0u);
+    EXPECT_EQ(engine().GetScheduler().RunningRoutines(), 0u);
 }

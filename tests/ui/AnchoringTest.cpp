@@ -69,7 +69,7 @@ protected:
         o->localPosition = start;
         if (withSprite) {
             o->localScale = {2, 1, 1};
-            o->AddComponent<eng::SpriteRenderer>()->sprite = engine().assets().LoadSprite("sprites/btn-pause.png");
+            o->AddComponent<eng::SpriteRenderer>()->sprite = engine().GetAssets().LoadSprite("sprites/btn-pause.png");
         }
         auto* a = o->AddComponent<AnchorScript>();
         a->xAnchorLocation = x;
@@ -163,7 +163,7 @@ TEST_F(AnchoringTest, BackdropsCoverTheViewOfAnyShape) {
     MakeCamera();
     auto backdrop = [&](bool preserve) {
         GameObject* o = engine().CreateObject(preserve ? "Sky" : "Gradient");
-        o->AddComponent<eng::SpriteRenderer>()->sprite = engine().assets().LoadSprite("sprites/sky.png");
+        o->AddComponent<eng::SpriteRenderer>()->sprite = engine().GetAssets().LoadSprite("sprites/sky.png");
         o->AddComponent<CoverScreen>()->preserveAspect = preserve;
         return o;
     };
@@ -175,13 +175,13 @@ TEST_F(AnchoringTest, BackdropsCoverTheViewOfAnyShape) {
         screen->height = h;
         Step();
         eng::Bounds view = engine().MainCamera()->ViewBounds();
-        eng::Bounds b = sky->GetComponent<eng::SpriteRenderer>()->bounds();
+        eng::Bounds b = sky->GetComponent<eng::SpriteRenderer>()->GetBounds();
         EXPECT_LE(b.min.x, view.min.x + 1e-3f);
         EXPECT_GE(b.max.x, view.max.x - 1e-3f);
         EXPECT_NEAR(b.min.y, view.min.y, 1e-3f) << "the hills stay at the bottom";
         EXPECT_GE(b.max.y, view.max.y - 1e-3f);
         EXPECT_NEAR(sky->localScale.x, sky->localScale.y, 1e-5f) << "the picture keeps its shape";
-        eng::Bounds g = gradient->GetComponent<eng::SpriteRenderer>()->bounds();
+        eng::Bounds g = gradient->GetComponent<eng::SpriteRenderer>()->GetBounds();
         for (int k = 0; k < 2; ++k) {
             EXPECT_NEAR(g.min[k], view.min[k], 1e-3f);
             EXPECT_NEAR(g.max[k], view.max[k], 1e-3f);
@@ -194,7 +194,7 @@ TEST_F(AnchoringTest, PauseButtonIsLiftedByFiftyPixelsAndHalfItsScaledSpriteHeig
     (void)cam;
     GameObject* b = engine().CreateObject("Pause");
     b->localScale = {1.25f, 1.25f, 1};
-    b->AddComponent<eng::SpriteRenderer>()->sprite = engine().assets().LoadSprite("sprites/btn-pause.png");
+    b->AddComponent<eng::SpriteRenderer>()->sprite = engine().GetAssets().LoadSprite("sprites/btn-pause.png");
     auto* a = b->AddComponent<AnchorScript>();
     a->xAnchorLocation = XAnchorLocations::Right;
     a->yAnchorLocation = YAnchorLocations::Top;
@@ -241,15 +241,15 @@ TEST_F(AnchoringTest, ShippedPauseButtonSitsInTheTopRightCornerLevelWithTheMusic
         GameObject* music = engine().Find("MusicButton");
         ASSERT_TRUE(pause && icon && music);
         eng::Bounds view = engine().MainCamera()->ViewBounds();
-        eng::Bounds drawn = icon->GetComponent<eng::SpriteRenderer>()->bounds();
+        eng::Bounds drawn = icon->GetComponent<eng::SpriteRenderer>()->GetBounds();
         eng::Bounds hit = pause->GetComponent<eng::BoxCollider2D>()->WorldBounds();
         for (const eng::Bounds& b : {drawn, hit}) {
             EXPECT_NEAR(b.max.x, view.max.x, 0.02f) << "against the right edge";
             EXPECT_LE(b.max.y, view.max.y);
             EXPECT_GE(b.min.y, view.max.y - 0.2f * view.Size().y) << "inside the top band";
         }
-        EXPECT_NEAR(drawn.Center().y, music->GetComponent<eng::SpriteRenderer>()->bounds().Center().y, 0.01f);
-        EXPECT_NEAR(drawn.Size().y, music->GetComponent<eng::SpriteRenderer>()->bounds().Size().y, 0.01f)
+        EXPECT_NEAR(drawn.Center().y, music->GetComponent<eng::SpriteRenderer>()->GetBounds().Center().y, 0.01f);
+        EXPECT_NEAR(drawn.Size().y, music->GetComponent<eng::SpriteRenderer>()->GetBounds().Size().y, 0.01f)
             << "as big as the music button";
         EXPECT_NEAR(hit.Center().y, drawn.Center().y, 0.01f) << "a tap on the icon reaches the button";
         EXPECT_TRUE(Logged("info: MM:Pause Button Height = -100")) << "the lift is half the gauge less 50 pixels";

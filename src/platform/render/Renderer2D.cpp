@@ -51,9 +51,9 @@ void DrawSprites(Engine& e, SDL_Renderer* r, Camera* cam) {
             list.push_back(s);
     std::stable_sort(list.begin(), list.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        float za = a->gameObject().Position().z, zb = b->gameObject().Position().z;
+        float za = a->GetGameObject().Position().z, zb = b->GetGameObject().Position().z;
         if (za != zb) return za > zb;
-        return a->gameObject().Id() < b->gameObject().Id();
+        return a->GetGameObject().Id() < b->GetGameObject().Id();
     });
     float h = static_cast<float>(e.ScreenHeight());
     for (auto* s : list) {
@@ -62,7 +62,7 @@ void DrawSprites(Engine& e, SDL_Renderer* r, Camera* cam) {
         if (!tex) continue;
         Vec2 size = sp.WorldSize();
         float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
-        glm::mat4 m = s->gameObject().LocalToWorld();
+        glm::mat4 m = s->GetGameObject().LocalToWorld();
         SDL_FPoint pts[4];
         int i = 0;
         for (float y : {y0, y0 + size.y})
@@ -93,16 +93,16 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
     float h = static_cast<float>(e.ScreenHeight());
     std::vector<std::pair<int, UIRect*>> ui;
     for (auto* rect : e.uiRects) {
-        if (!rect->gameObject().ActiveInHierarchy()) continue;
-        Canvas* canvas = rect->canvas();
+        if (!rect->GetGameObject().ActiveInHierarchy()) continue;
+        Canvas* canvas = rect->GetCanvas();
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
         ui.push_back({canvas->sortingOrder, rect});
     }
     std::stable_sort(ui.begin(), ui.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [order, rect] : ui) {
         Rect rc = rect->ScreenRect();
-        GameObject& o = rect->gameObject();
-        if (auto* img = o.GetComponent<UIImage>(); img && img->enabled() && img->color.a > 0) {
+        GameObject& o = rect->GetGameObject();
+        if (auto* img = o.GetComponent<UIImage>(); img && img->IsEnabled() && img->color.a > 0) {
             if (img->sprite && img->sprite->texture) {
                 if (SDL_Texture* tex = TextureFor(*img->sprite->texture, r)) {
                     SDL_FPoint pts[4] = {{rc.x, h - rc.y},
@@ -119,8 +119,8 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
                 SDL_RenderFillRectF(r, &fr);
             }
         }
-        if (auto* text = o.GetComponent<UIText>(); text && text->enabled() && !text->text.empty()) {
-            Canvas* canvas = rect->canvas();
+        if (auto* text = o.GetComponent<UIText>(); text && text->IsEnabled() && !text->text.empty()) {
+            Canvas* canvas = rect->GetCanvas();
             TextDraw::Run(e, r, *text, rc, canvas ? canvas->ScaleFactor() : 1.0f);
         }
     }
@@ -136,7 +136,7 @@ void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float 
         if (t.cache_) SDL_DestroyTexture(t.cache_);
         t.cache_ = nullptr;
         t.cacheKey_ = key;
-        TTF_Font* font = e.assets().Font(px);
+        TTF_Font* font = e.GetAssets().Font(px);
         if (!font) return;
         SDL_Color white{c.r, c.g, c.b, 255};
         SDL_Surface* s =

@@ -131,7 +131,7 @@ bool ArgAs(const MessageArg& arg, std::string& out) {
 }
 
 void LogBadMessageArgument(const Component& c, const std::string& op) {
-    Debug::LogError("message " + op + " to " + c.Type().name + " on \"" + c.gameObject().name +
+    Debug::LogError("message " + op + " to " + c.Type().name + " on \"" + c.GetGameObject().name +
                     "\" has an argument of the wrong kind; ignored");
 }
 

@@ -116,6 +116,17 @@ Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics> sink) {
 
 // ---- the frame ----
 
+void Engine::SetCover(GameObject* root, std::function<void()> onBack) {
+    cover_ = ObjectHandle(root);
+    coverBack_ = std::move(onBack);
+    presses_.clear();
+}
+
+void Engine::ClearCover() {
+    cover_ = {};
+    coverBack_ = nullptr;
+}
+
 void Engine::Step(float realDt) {
     // 1. Platform events, with those that a script or test injected. They are read before time moves on,
     // so that a frame in which the window goes away adds no game time.
@@ -143,19 +154,38 @@ void Engine::Step(float realDt) {
     }
     if (suspended_) return;
 
+    // Decided once, so that a cover closed during this frame still holds the app for the rest of it.
+    GameObject* cover = Cover();
     // The time the window was away is no game time: the first frame back starts from where it stood.
     float dt = resuming ? 0.0f : std::clamp(realDt, 0.0f, 1.0f / 3.0f);
     unscaledDeltaTime_ = dt;
-    deltaTime_ = dt * timeScale;
+    deltaTime_ = cover ? 0.0f : dt * timeScale;
     realTime_ += dt;
     gameTime_ += deltaTime_;
     audio_->now = realTime_;
     ++frame_;
     http_->Poll();  // requests that ended are seen by this frame's updates and routines
 
+    if (cover) {
+        bool back = frameInput_.backDown;
+        frameInput_.backDown = false;
+        if (back && coverBack_) {
+            auto onBack = coverBack_;
+            onBack();
+        }
+        DeliverPointers(cover);
+        if (backend_->DrawsEveryFrame()) {
+            Draw();
+            backend_->Present();
+        }
+        DestroyMarked();
+        DropEmptyScenes();
+        return;
+    }
+
     ApplyPendingLoads();   // 2
     StartComponents();     // 3
-    DeliverPointers();     // 4
+    DeliverPointers(nullptr);  // 4
     UpdateComponents();    // 5
     scheduler_.RunDue(gameTime_);          // 6
     scheduler_.ResumeRoutines(gameTime_, frame_);
@@ -205,8 +235,8 @@ GameObject* Engine::HitCollider(const Vec2& viewport) const {
     int bestOrder = 0;
     float bestZ = 0;
     for (auto* col : colliders) {
-        GameObject& o = col->gameObject();
-        if (!col->enabled() || !o.ActiveInHierarchy() || o.destroyMarked_) continue;
+        GameObject& o = col->GetGameObject();
+        if (!col->IsEnabled() || !o.ActiveInHierarchy() || o.destroyMarked_) continue;
         if (!col->OverlapPoint(Vec2(world))) continue;
         auto* r = o.GetComponent<SpriteRenderer>();
         int order = r ? r->sortingOrder : 0;
@@ -221,13 +251,15 @@ GameObject* Engine::HitCollider(const Vec2& viewport) const {
     return best;
 }
 
-void Engine::DeliverPointers() {
+void Engine::DeliverPointers(const GameObject* within) {
     for (const PointerEvent& e : frameInput_.pointers) {
         Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()), e.viewport.y * static_cast<float>(ScreenHeight()));
         if (e.down) {
             Press press{e.finger, {}, {}};
-            if (GameObject* ui = EventSystem::RaycastUI(screen)) {
+            if (GameObject* ui = EventSystem::RaycastUI(screen, within)) {
                 press.button = ObjectHandle(ui);
+            } else if (within) {
+                // Under a cover a press that misses its buttons reaches nothing.
             } else if (GameObject* hit = HitCollider(e.viewport)) {
                 press.object = ObjectHandle(hit);
                 size_t n = hit->components_.size();
@@ -251,7 +283,7 @@ void Engine::DeliverPointers() {
             }
         }
         if (GameObject* b = press.button.Get())
-            if (EventSystem::RaycastUI(screen) == b)
+            if (EventSystem::RaycastUI(screen, within) == b)
                 if (auto* button = b->GetComponent<UIButton>()) button->Click();
     }
 }
@@ -265,7 +297,7 @@ void Engine::ComputeVisibility() {
     for (auto* r : renderers) {
         bool visible = false;
         if (r->IsActiveAndEnabled() && r->sprite) {
-            Bounds b = r->bounds();
+            Bounds b = r->GetBounds();
             for (auto& v : views)
                 if (b.max.x > v.min.x && b.min.x < v.max.x && b.max.y > v.min.y && b.min.y < v.max.y) visible = true;
         }
@@ -274,7 +306,7 @@ void Engine::ComputeVisibility() {
         r->wasVisible_ = visible;
     }
     for (auto* r : left) {
-        GameObject& o = r->gameObject();
+        GameObject& o = r->GetGameObject();
         if (o.destroyMarked_) continue;
         size_t n = o.components_.size();
         for (size_t k = 0; k < n && k < o.components_.size(); ++k) {
@@ -398,15 +430,20 @@ void Engine::DestroyMarked() {
         std::vector<GameObject*> batch;
         batch.swap(toDestroy_);
         for (auto* o : batch) DestroyNow(o);
+        // Only this batch is freed: an OnDestroy above may have marked more objects, which go in the next
+        // round. Freeing them here, or leaving a freed child in a parent of a later round, would leave that
+        // round walking freed objects.
+        std::sort(batch.begin(), batch.end());
+        auto inBatch = [&](const GameObject* o) { return std::binary_search(batch.begin(), batch.end(), o); };
         for (auto* o : batch) {
-            if (o->parent_ && !o->parent_->destroyMarked_) {
+            if (o->parent_ && !inBatch(o->parent_)) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
             byId_.erase(o->Id());
         }
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return o->destroyMarked_; }),
+                                      [&](const std::unique_ptr<GameObject>& o) { return inBatch(o.get()); }),
                        objects_.end());
     }
 }
@@ -604,7 +641,7 @@ int Engine::ScreenHeight() const { return backend_->Height(); }
 
 Camera* Engine::MainCamera() const {
     for (auto* c : cameras)
-        if (c->gameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
+        if (c->GetGameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
     return nullptr;
 }
 

@@ -133,20 +133,28 @@ public:
     std::vector<Camera*> cameras;
     std::vector<UIRect*> uiRects;
 
-    Scheduler& scheduler() { return scheduler_; }
-    TweenManager& tweens() { return tweens_; }
-    AssetStore& assets() { return *assets_; }
-    AudioSystem& audio() { return *audio_; }
-    Preferences& prefs() { return *prefs_; }
-    Backend& backend() { return *backend_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+    TweenManager& GetTweens() { return tweens_; }
+    AssetStore& GetAssets() { return *assets_; }
+    AudioSystem& GetAudio() { return *audio_; }
+    Preferences& GetPrefs() { return *prefs_; }
+    Backend& GetBackend() { return *backend_; }
     // Web requests, moved along in step 1 of every frame.
-    HttpClient& http() { return *http_; }
+    HttpClient& GetHttp() { return *http_; }
     // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).
-    AdNetwork& adNetwork() { return *adNetwork_; }
-    Analytics& analytics() { return *analytics_; }
+    AdNetwork& GetAdNetwork() { return *adNetwork_; }
+    Analytics& GetAnalytics() { return *analytics_; }
     // Installs an implementation and returns it; null puts the null one back.
     AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork> network);
     Analytics& SetAnalytics(std::unique_ptr<Analytics> sink);
+
+    // A system screen in front of the app, as a full-screen ad is on a phone. While a cover is up the app
+    // stands still under it: no game time passes, and no scene load, Start, Update, schedule, routine, tween
+    // or visibility change runs. Presses reach only the cover's own UI, presses begun before it are dropped,
+    // and the back key calls onBack. The time scale is left alone, so the game finds it as it was.
+    void SetCover(GameObject* root, std::function<void()> onBack = {});
+    void ClearCover();
+    GameObject* Cover() const { return cover_.Get(); }
 
     // Used by the loader.
     std::unique_ptr<GameObject> NewDetached(const std::string& name);
@@ -173,7 +181,7 @@ private:
     void ApplyPendingLoads();
     bool DoLoad(const std::string& name, bool additive);
     void StartComponents();
-    void DeliverPointers();
+    void DeliverPointers(const GameObject* within);
     void UpdateComponents();
     void ComputeVisibility();
     void DestroyMarked();
@@ -211,6 +219,8 @@ private:
 
     InputFrame injected_, frameInput_;
     std::vector<Press> presses_;
+    ObjectHandle cover_;
+    std::function<void()> coverBack_;
     std::vector<Bounds> views_;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
