@@ -27,7 +27,7 @@ void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
         .Field("wrongPopAudio", &BalloonScript::wrongPopAudio)
         .State(
             "setSound",
-            [](const BalloonScript& b) { return b.setSound ? eng::Json(b.setSound->GetGameObject().name) : eng::Json(); })
+            [](const BalloonScript& b) { return b.setSound ? eng::Json(b.setSound.object->name) : eng::Json(); })
         .Operation("MoveBalloon", &BalloonScript::MoveBalloon)
         .Operation("DestroyBalloon", &BalloonScript::DestroyBalloon);
 }
@@ -35,7 +35,7 @@ void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
 void BalloonScript::Start() {
     auto& e = eng::Engine::Instance();
     eng::GameObject* emitter = e.FindWithTag("audioEmitter");
-    setSound = emitter ? emitter->GetComponent<eng::AudioSource>() : nullptr;
+    setSound.object = emitter && emitter->GetComponent<eng::AudioSource>() ? emitter : nullptr;
     speed = SetDifficulty::speed;
     if (auto* r = GetGameObject().GetComponent<eng::SpriteRenderer>()) solidColor = r->color;
     if (!isStaticBalloon) MoveBalloon();
@@ -128,8 +128,8 @@ void BalloonScript::RightBalloonPopped() {
         return;
     }
     eng::Tweens::Cancel(self);
-    if (setSound)
-        setSound->PlayOneShot(popAudio, 1);
+    if (eng::AudioSource* sound = setSound.Get())
+        sound->PlayOneShot(popAudio, 1);
     else
         eng::AudioSource::PlayClipAtPoint(popAudio, self->Position());
     eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear, [self] { eng::Engine::Instance().Destroy(self); });

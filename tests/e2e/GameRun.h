@@ -1,5 +1,5 @@
 #pragma once
-// What the scripted end-to-end tests share: one headless run of the real game, and reading its dumps.
+// One headless run of the real game on the real scene files, and what its dumps show.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +43,7 @@ public:
     ~GameRun() {
         if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
     }
+    fs::path Dir() const { return dir_; }
     bool Has(const std::string& dump) const { return fs::exists(dir_ / dump); }
     json Dump(const std::string& name) const {
         std::string text = ReadText(dir_ / name);
@@ -81,5 +82,17 @@ inline int CountWith(const json& dump, const std::string& type) {
     return n;
 }
 
+
+// The shipped settings with the network's ads off, for runs about something else: an interstitial covers
+// the game a second into every screen but the title.
+inline std::string WithoutNetworkAds() {
+    static const fs::path path = fs::temp_directory_path() / ("skypop-e2e-settings-" + std::to_string(::getpid()) + ".json");
+    std::ifstream in(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json");
+    json settings = json::parse(in, nullptr, false);
+    if (!settings.is_object()) settings = json::object();
+    settings["adNetwork"] = {{"kind", "none"}};
+    std::ofstream(path) << settings.dump(1);
+    return "--settings '" + path.string() + "'";
+}
 
 }  // namespace e2e

@@ -61,7 +61,7 @@ TEST(NavigationTest, EachModeButtonStartsItsMode) {
 }
 
 TEST(NavigationTest, FullRoundThroughEveryModeAndTheGameButtons) {
-    GameRun run("full-round.txt");
+    GameRun run("full-round.txt", WithoutNetworkAds());
     ASSERT_EQ(run.exitCode, 0) << run.log;
 
     json easy = run.Dump("01-easy.json");

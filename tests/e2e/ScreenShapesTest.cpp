@@ -47,7 +47,7 @@ TEST(ScreenShapesTest, ThePauseButtonSitsInTheTopRightCornerLevelWithTheMusicBut
                         std::pair{768, 1024}, std::pair{1024, 768}}) {
         std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
-        GameRun run(scriptFile.string(), "--size " + size);
+        GameRun run(scriptFile.string(), "--size " + size + " " + WithoutNetworkAds());
         ASSERT_EQ(run.exitCode, 0) << run.log;
         // The camera sits at the origin and shows 10 units of height.
         const double halfH = 5, halfW = 5.0 * w / h;
@@ -91,7 +91,7 @@ TEST(ScreenShapesTest, ThePauseButtonSitsInTheTopRightCornerLevelWithTheMusicBut
 // A window minimised in the middle of a game: nothing moves and no balloon comes while it is away, and the
 // game goes on from where it stood when the window returns.
 TEST(ScreenShapesTest, AGameStandsStillWhileTheWindowIsAway) {
-    GameRun run("window-away.txt", "--scene Main");
+    GameRun run("window-away.txt", "--scene Main " + WithoutNetworkAds());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     json before = run.Dump("01-before.json");
     json away = run.Dump("02-away.json");

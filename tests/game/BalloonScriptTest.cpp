@@ -288,3 +288,19 @@ TEST_F(LoneBalloonTest, ABalloonWithoutAControllerPopsWithoutFailing) {
     EXPECT_NE(engine().Find("burst-red"), nullptr);
     EXPECT_EQ(engine().Find("balloon-red-heart"), nullptr);
 }
+
+// The balloon holds the sound emitter by handle: once the emitter is gone a pop plays its sound on its own.
+TEST_F(LoneBalloonTest, ABalloonWhoseSoundEmitterWentPopsWithoutIt) {
+    ASSERT_TRUE(LoadJsonScene("Bare", R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Emitter", "tag": "audioEmitter", "components": [{"type": "AudioSource"}]},
+        {"template": "templates/balloons/red-heart.json", "position": [0, -2, 0]}]})"));
+    Step();
+    GameObject* o = engine().Find("balloon-red-heart");
+    engine().Destroy(engine().Find("Emitter"));
+    StepSeconds(0.3f);
+    Tap(o);
+    StepSeconds(0.2f);
+    EXPECT_NE(engine().Find("burst-red"), nullptr);
+    EXPECT_EQ(engine().Find("balloon-red-heart"), nullptr);
+}

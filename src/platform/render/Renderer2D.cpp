@@ -127,9 +127,9 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
 }
 
 void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float scale) {
-    int px = std::max(4, static_cast<int>(std::lround(t.fontSize * scale)));
+    int px = std::max(4, ClampToInt<int>(std::round(t.fontSize * scale)));
     SDL_Color c = ToSdl(t.color);
-    std::string key = t.text + "|" + std::to_string(px) + "|" + std::to_string(static_cast<int>(rc.width)) + "|" +
+    std::string key = t.text + "|" + std::to_string(px) + "|" + std::to_string(ClampToInt<int>(rc.width)) + "|" +
                       std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "|" +
                       std::to_string(reinterpret_cast<uintptr_t>(r));
     if (t.cacheKey_ != key) {

@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/services/Files.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/Contract.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Preferences.h"
 #include "platform/render/Renderer2D.h"
@@ -67,6 +68,7 @@ static Json ReadJsonFile(const std::string& path, const char* what) {
 
 Engine::Engine(EngineOptions options)
     : assetDir_(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir), dataDir_(options.dataDir) {
+    SKY_CONTRACT(!gEngine, "one engine at a time: the previous one is still there");
     gEngine = this;
     backend_ = options.backend ? std::move(options.backend) : std::make_unique<HeadlessBackend>(540, 960, false);
     audio_ = std::make_unique<AudioSystem>(options.audio);
@@ -98,10 +100,13 @@ Engine::~Engine() {
     assets_.reset();
     audio_.reset();
     backend_.reset();
-    gEngine = nullptr;
+    if (gEngine == this) gEngine = nullptr;
 }
 
-Engine& Engine::Instance() { return *gEngine; }
+Engine& Engine::Instance() {
+    SKY_CONTRACT(gEngine, "Engine::Instance() with no engine");
+    return *gEngine;
+}
 bool Engine::Exists() { return gEngine != nullptr; }
 
 AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
@@ -127,7 +132,26 @@ void Engine::ClearCover() {
     coverBack_ = nullptr;
 }
 
+namespace {
+// Marks the frame as running for as long as Step runs, however it is left.
+class FrameMark {
+public:
+    explicit FrameMark(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FrameMark() { flag_ = false; }
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+
+private:
+    bool& flag_;
+};
+}  // namespace
+
 void Engine::Step(float realDt) {
+    if (inFrame_) {
+        Debug::LogError("Step called from inside a frame; refused");
+        return;
+    }
+    FrameMark mark(inFrame_);
     // 1. Platform events, with those that a script or test injected. They are read before time moves on,
     // so that a frame in which the window goes away adds no game time.
     frameInput_ = InputFrame{};
@@ -329,19 +353,13 @@ void Engine::Register(std::unique_ptr<GameObject> o, int sceneId) {
     objects_.push_back(std::move(o));
 }
 
-void Engine::Adopt(std::vector<std::unique_ptr<GameObject>> roots, int sceneId) {
+void Engine::Adopt(BuiltObjects built, int sceneId) {
     std::vector<GameObject*> order;
-    for (auto& root : roots) {
-        // Ownership of every object of the tree, the root included, passes to Register below.
-        std::vector<GameObject*> stack{root.release()};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            order.push_back(o);
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-        }
+    order.reserve(built.Count());
+    for (auto& o : built.Release()) {
+        order.push_back(o.get());
+        Register(std::move(o), sceneId);
     }
-    for (auto* o : order) Register(std::unique_ptr<GameObject>(o), sceneId);
     for (auto* o : order)
         if (o->ActiveInHierarchy() && !o->destroyMarked_) ActivateComponents(*o);
 }
@@ -384,20 +402,18 @@ GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, 
         Debug::LogError("Instantiate called with no template");
         return nullptr;
     }
-    std::unique_ptr<GameObject> o;
+    BuiltObjects built;
     try {
-        o = loader_->BuildTemplate(*templ);
+        built = loader_->BuildTemplate(*templ);
     } catch (const LoadError& e) {
         Debug::LogError(e.what());
         return nullptr;
     }
-    o->localPosition = position;
-    o->localRotation = rotation;
-    GameObject* raw = o.get();
-    std::vector<std::unique_ptr<GameObject>> roots;
-    roots.push_back(std::move(o));
-    Adopt(std::move(roots), LoadingSceneId());
-    return raw;
+    GameObject* root = built.Roots().front();
+    root->localPosition = position;
+    root->localRotation = rotation;
+    Adopt(std::move(built), LoadingSceneId());
+    return root;
 }
 
 void Engine::CollectDestroy(GameObject* o, std::vector<GameObject*>& out) {
@@ -518,7 +534,13 @@ void Engine::ReloadActiveScene() {
     if (!name.empty()) LoadScene(name);
 }
 
-bool Engine::LoadSceneNow(const std::string& name, bool additive) { return DoLoad(name, additive); }
+bool Engine::LoadSceneNow(const std::string& name, bool additive) {
+    if (inFrame_) {
+        Debug::LogError("LoadSceneNow(\"" + name + "\") called during a frame; refused (LoadScene loads it next frame)");
+        return false;
+    }
+    return DoLoad(name, additive);
+}
 
 void Engine::ApplyPendingLoads() {
     std::vector<PendingLoad> loads;
@@ -527,12 +549,12 @@ void Engine::ApplyPendingLoads() {
 }
 
 bool Engine::DoLoad(const std::string& name, bool additive) {
-    std::vector<std::unique_ptr<GameObject>> roots;
+    BuiltObjects built;
     auto code = codeScenes_.find(name);
     if (code == codeScenes_.end()) {
         try {
             auto data = dataScenes_.find(name);
-            roots = data != dataScenes_.end() ? loader_->BuildScene("scene " + name, data->second)
+            built = data != dataScenes_.end() ? loader_->BuildScene("scene " + name, data->second)
                                               : loader_->BuildSceneFile(name);
         } catch (const LoadError& e) {
             Debug::LogError(std::string("scene \"") + name + "\" did not load: " + e.what());
@@ -561,7 +583,7 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
     }
     loadingSceneId_ = id;
     if (code != codeScenes_.end()) code->second();
-    else Adopt(std::move(roots), id);
+    else Adopt(std::move(built), id);
     loadingSceneId_ = 0;
     Debug::Log("scene loaded: " + name);
     auto callbacks = sceneLoaded_;

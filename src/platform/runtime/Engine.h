@@ -10,6 +10,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/render/Assets.h"
 #include "platform/backend/Backend.h"
+#include "platform/runtime/BuiltObjects.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/HttpClient.h"
 #include "platform/input/Input.h"
@@ -90,6 +91,7 @@ public:
     void LoadScene(int buildIndex, bool additive = false);
     void ReloadActiveScene();
     // Loads a scene now, outside the frame (start-up and tests); false with the error logged when it fails.
+    // From inside a frame it is refused with an error line: it would free the objects the frame walks.
     bool LoadSceneNow(const std::string& name, bool additive = false);
     std::string ActiveSceneName() const;
     std::string SceneNameOf(int sceneId) const;
@@ -156,15 +158,18 @@ public:
     void ClearCover();
     GameObject* Cover() const { return cover_.Get(); }
 
-    // Used by the loader.
+private:
+    // The loader makes objects with the engine's ids; objects and components pass their activation on.
+    friend class SceneLoader;
+    friend class GameObject;
+    friend class Component;
     std::unique_ptr<GameObject> NewDetached(const std::string& name);
-    // Registers loaded objects (roots with their children) and runs their creation calls.
-    void Adopt(std::vector<std::unique_ptr<GameObject>> roots, int sceneId);
+    // Registers built objects (roots with their children) and runs their creation calls.
+    void Adopt(BuiltObjects built, int sceneId);
     int LoadingSceneId() const { return loadingSceneId_ ? loadingSceneId_ : activeSceneId_; }
     void ActivateComponents(GameObject& o);  // Awake and OnEnable for a live object that became active
     void DeactivateComponents(GameObject& o);
 
-private:
     struct SceneSlot {
         int id;
         std::string name;
@@ -227,6 +232,7 @@ private:
     double gameTime_ = 0, realTime_ = 0, levelLoadTime_ = 0;
     long long frame_ = 0;
     bool quitRequested_ = false, shutDown_ = false, suspended_ = false;
+    bool inFrame_ = false;  // Step is running: nothing may free what it walks
     long long fixedNow_ = 0;
     bool hasFixedNow_ = false;
 };
