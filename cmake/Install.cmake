@@ -26,9 +26,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Skypop developers")
 set(CPACK_PACKAGE_CONTACT "The Skypop developers <skypop@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "balloon-popping game for children of two to six")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Balloons rise from below the screen in a zig-zag of hops and the child taps them: three lives and a\n"
-    "score, special balloons, a challenge mode and an endless mode.")
+set(CPACK_PACKAGE_DESCRIPTION "Balloons rise from below the screen in a zig-zag of hops and the child taps them: \
+three lives and a score, special balloons, a challenge mode and an endless mode.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -82,8 +82,11 @@ void SdlBackend::PollEvents(InputFrame& f) {
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED: f.resized = true; break;
+                    // Making the renderer may hide and show the new window once; only a window that has been
+                    // drawn on screen (exposed) can go away.
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: f.hidden = true; break;
+                    case SDL_WINDOWEVENT_HIDDEN: f.hidden = f.hidden || onScreen_; break;
+                    case SDL_WINDOWEVENT_EXPOSED: onScreen_ = true; [[fallthrough]];
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SHOWN: f.shown = true; break;

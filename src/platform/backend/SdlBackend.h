@@ -31,6 +31,7 @@ private:
     SdlBackend() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool onScreen_ = false;
 };
 
 }  // namespace eng
