@@ -21,9 +21,11 @@ done
 [ ! -e "$prefix/share/skypop/src" ] || fail "the art sources were installed with the assets"
 
 printf 'frames 3\ndump frame.json\n' >"$tmp/frames.txt"
+# The installed settings with their web addresses on a closed local port: the run looks up no other host.
+sed -E 's#https?://[A-Za-z0-9.-]+#http://127.0.0.1:9#g' "$prefix/share/skypop/config/settings.json" >"$tmp/settings.json"
 mkdir "$tmp/elsewhere"
 (cd "$tmp/elsewhere" && env -u SKYPOP_ASSETS "$prefix/bin/skypop" --headless --data-dir "$tmp/data" \
-  --script "$tmp/frames.txt" 2>"$tmp/err.log") || { cat "$tmp/err.log"; fail "the installed game did not run"; }
+  --settings "$tmp/settings.json" --script "$tmp/frames.txt" 2>"$tmp/err.log") || { cat "$tmp/err.log"; fail "the installed game did not run"; }
 grep -q "^info: assets from $prefix/bin/../share/skypop$" "$tmp/err.log" ||
   { cat "$tmp/err.log"; fail "the installed game did not take the assets beside it"; }
 grep -q '"activeScene": "Home"' "$tmp/elsewhere/frame.json" || fail "the installed game did not start on the title"
