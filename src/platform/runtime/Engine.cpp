@@ -62,6 +62,7 @@ Engine::Engine(EngineOptions options)
     prefs_ = std::make_unique<Preferences>(dataDir_.empty() ? std::string() : Files::Join(dataDir_, "prefs.json"));
     prefs_->Load();
     loader_ = std::make_unique<SceneLoader>(*this, *assets_);
+    renderer2d_ = std::make_unique<Renderer2D>();
     http_ = std::make_unique<HttpClient>();
     adNetwork_ = std::make_unique<NullAdNetwork>();
     analytics_ = std::make_unique<NullAnalytics>();
@@ -337,6 +338,11 @@ GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, 
     return raw;
 }
 
+void Engine::WarmUp(const TemplatePtr& templ) {
+    if (!templ) return;
+    for (auto& t : templ->textures) assets_->WarmUp(t);
+}
+
 void Engine::CollectDestroy(GameObject* o, std::vector<GameObject*>& out) {
     if (o->destroyMarked_) return;
     o->destroyMarked_ = true;
@@ -475,6 +481,8 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
         for (auto& o : objects_)
             if (!o->Parent() && !o->keepOnLoad) Destroy(o.get());
         DestroyMarked();
+        // The pictures of the scene that is gone, unless the new one (built above) or what was kept uses them.
+        assets_->ReleaseUnused();
         // What is left was kept: it belongs to no scene now, so that the scenes it came from can end.
         for (auto& o : objects_) o->sceneId_ = 0;
         scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
@@ -578,7 +586,7 @@ Camera* Engine::MainCamera() const {
 }
 
 void Engine::Draw() {
-    if (SDL_Renderer* r = backend_->Renderer()) Renderer2D::Draw(*this, r);
+    if (SDL_Renderer* r = backend_->Renderer()) renderer2d_->Draw(*this, r);
 }
 
 bool Engine::Screenshot(const std::string& path) {

@@ -27,6 +27,7 @@ class Camera;
 class SpriteRenderer;
 class BoxCollider2D;
 class UIRect;
+class Renderer2D;
 
 struct EngineOptions {
     std::string assetDir;  // holds scenes/, templates/, sprites/, sounds/, config/
@@ -145,6 +146,8 @@ public:
 
     // Used by the loader.
     std::unique_ptr<GameObject> NewDetached(const std::string& name);
+    // Starts decoding a template's pictures on worker threads: what is announced as coming is ready when drawn.
+    void WarmUp(const TemplatePtr& templ);
     // Registers loaded objects (roots with their children) and runs their creation calls.
     void Adopt(std::vector<std::unique_ptr<GameObject>> roots, int sceneId);
     int LoadingSceneId() const { return loadingSceneId_ ? loadingSceneId_ : activeSceneId_; }
@@ -185,6 +188,7 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<Renderer2D> renderer2d_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<AdNetwork> adNetwork_;
     std::unique_ptr<Analytics> analytics_;

@@ -1,5 +1,6 @@
 #include "platform/runtime/SceneLoader.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/render/AssetStore.h"
@@ -22,7 +23,11 @@ public:
     SpritePtr LoadSprite(const Json& value) override {
         if (!value.is_string() && !(value.is_object() && value.contains("texture") && value["texture"].is_string()))
             Fail("expects a sprite path, got " + Describe(value));
-        return assets_.LoadSprite(value);
+        SpritePtr sprite = assets_.LoadSprite(value);
+        if (pictures_ && sprite && sprite->texture &&
+            std::find(pictures_->begin(), pictures_->end(), sprite->texture) == pictures_->end())
+            pictures_->push_back(sprite->texture);
+        return sprite;
     }
     AudioClipPtr LoadClip(const std::string& path) override { return assets_.LoadClip(path); }
     TemplatePtr LoadTemplate(const std::string& path) override {
@@ -79,6 +84,7 @@ public:
     std::string object_, component_, field_;
     std::vector<std::pair<std::string, GameObject*>> paths_;
     std::vector<Pending> pending_;
+    std::vector<std::shared_ptr<Texture>>* pictures_ = nullptr;  // collects what the file shows, when set
 };
 
 // Children are released from their unique_ptr while building; this frees a detached tree on failure.
@@ -211,6 +217,16 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::BuildScene(const std::stri
     FileContext ctx(*this, assets_, file);
     if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
         ctx.Fail("a scene file holds {\"objects\": [...]}");
+    // "warmUp": sprites and templates that the scene shows later, decoded on worker threads from the start.
+    if (data.contains("warmUp")) {
+        if (!data["warmUp"].is_array()) ctx.Fail("\"warmUp\" expects a list of sprite and template paths");
+        for (auto& w : data["warmUp"]) {
+            if (!w.is_string()) ctx.Fail("\"warmUp\" expects a list of sprite and template paths");
+            const std::string path = w.get<std::string>();
+            if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) engine_.WarmUp(ctx.LoadTemplate(path));
+            else assets_.WarmUp(w);
+        }
+    }
     std::vector<GameObject*> roots;
     try {
         for (auto& oj : data["objects"]) roots.push_back(BuildObject(engine_, *this, oj, "", ctx).release());
@@ -241,8 +257,18 @@ TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
     // Cached before the check so that templates may refer to each other.
     assets_.templates[path] = t;
     try {
-        // The check's objects are never adopted; their children hang only by the parent's links.
-        FreeTree(BuildTemplate(*t).release());
+        // The check's objects are never adopted; their children hang only by the parent's links. The check
+        // also learns which pictures the template shows, to be warmed up before it is placed.
+        FileContext ctx(*this, assets_, t->path);
+        ctx.pictures_ = &t->textures;
+        GameObject* root = BuildObject(engine_, *this, t->root, "", ctx).release();
+        try {
+            ctx.ResolveAll();
+        } catch (...) {
+            FreeTree(root);
+            throw;
+        }
+        FreeTree(root);
     } catch (...) {
         assets_.templates.erase(path);
         throw;
