@@ -67,7 +67,7 @@ inline Game MakeGame(int balloons, std::unique_ptr<eng::Backend> backend) {
     g.camera = g.engine->Find("Main Camera");
     std::vector<eng::TemplatePtr> kinds;
     for (const char* k : kKinds)
-        kinds.push_back(g.engine->assets().templates[std::string("templates/balloons/") + k + ".json"]);
+        kinds.push_back(g.engine->GetAssets().templates[std::string("templates/balloons/") + k + ".json"]);
     // Balloons join over the first second, so that their hops and waits are spread over the frames.
     for (int i = 0; i < balloons; ++i) {
         eng::Vec3 at(eng::Random::Range(-2.3f, 2.3f), g.camera->localPosition.y + eng::Random::Range(-4.2f, 3.2f), 0);

@@ -15,7 +15,7 @@ constexpr double kScreenBytes = 1080.0 * 1920.0 * 4.0;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 void Report(benchmark::State& state, Engine& e) {
-    auto st = e.assets().DecodedPixels();
+    auto st = e.GetAssets().DecodedPixels();
     state.counters["images"] = st.images;
     state.counters["MiB"] = st.bytes / kMiB;
     state.counters["floor_screen_MiB"] = kScreenBytes / kMiB;

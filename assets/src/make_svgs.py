@@ -950,10 +950,19 @@ def all_svgs():
     put('sky', sky())
     put('sun', sun())
     put('hills', hills())
+    put('ad-close', ad_close())
     put('cloud-1', cloud([(190, 150, 80), (300, 118, 100), (420, 150, 78), (120, 200, 56), (490, 200, 54)], 262, 70, 540))
     put('cloud-2', cloud([(170, 170, 70), (270, 130, 88), (380, 120, 80), (470, 170, 64)], 262, 90, 540))
     put('cloud-3', cloud([(220, 160, 84), (340, 140, 96), (430, 190, 60), (150, 200, 50)], 262, 100, 500))
     return out
+
+
+def ad_close():
+    """The close button of the test network's interstitial: plain ad chrome, not the game's style."""
+    k = 20
+    return doc(128, 128, f'<circle cx="64" cy="64" r="56" fill="#3a3550" stroke="{WHITE}" stroke-width="8"/>'
+                         f'<path d="M{64 - k},{64 - k} L{64 + k},{64 + k} M{64 + k},{64 - k} L{64 - k},{64 + k}" '
+                         f'stroke="{WHITE}" stroke-width="12" stroke-linecap="round"/>')
 
 
 def hash_seed(s):

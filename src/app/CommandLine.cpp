@@ -14,7 +14,7 @@ std::string CommandLine::Usage() {
                "              [--size WIDTHxHEIGHT]\n"
                "\n"
                "  --headless         no window and no sound device; fixed frame time; drives scripted runs\n"
-               "  --scene NAME       first scene (default Home)\n"
+               "  --scene NAME       first scene (default Startup, which goes on to Home)\n"
                "  --data-dir DIR     persistent data folder (preferences, downloads)\n"
                "  --settings FILE    settings in place of assets/config/settings.json\n"
                "  --seed N           seed of the random generator, to replay a run\n"

@@ -5,7 +5,7 @@
 // The options of the skypop command.
 struct CommandLine {
     bool headless = false;
-    std::string scene = "Home";
+    std::string scene = "Startup";  // the start-up scene goes on to "Home"
     std::string dataDir;
     std::string settings;
     std::optional<unsigned long long> seed;

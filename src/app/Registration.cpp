@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "ads/network/NetworkAdComponents.h"
 #include "core/CoreFlags.h"
 #include "game/GameComponents.h"
 #include "menus/MenuComponents.h"
@@ -15,4 +16,5 @@ void RegisterEverything() {
     RegisterGameComponents();
     RegisterUiComponents();
     RegisterMenuComponents();
+    RegisterNetworkAdComponents();
 }

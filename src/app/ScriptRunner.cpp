@@ -64,7 +64,7 @@ std::optional<Vec2> VisibleCentre(Engine& e, GameObject& o) {
     if (!o.ActiveInHierarchy() || o.IsMarkedForDestroy()) return std::nullopt;
     auto* cam = e.MainCamera();
     if (auto* ui = o.GetComponent<eng::UIRect>()) {
-        if (!ui->canvas() || !ui->canvas()->IsActiveAndEnabled()) return std::nullopt;
+        if (!ui->GetCanvas() || !ui->GetCanvas()->IsActiveAndEnabled()) return std::nullopt;
         eng::Rect r = ui->ScreenRect();
         return Vec2((r.x + r.width / 2) / static_cast<float>(e.ScreenWidth()),
                     (r.y + r.height / 2) / static_cast<float>(e.ScreenHeight()));
@@ -72,10 +72,10 @@ std::optional<Vec2> VisibleCentre(Engine& e, GameObject& o) {
     if (!cam) return std::nullopt;
     auto* sr = o.GetComponent<eng::SpriteRenderer>();
     auto* col = o.GetComponent<eng::BoxCollider2D>();
-    if (sr && !sr->isVisible()) return std::nullopt;
+    if (sr && !sr->IsVisible()) return std::nullopt;
     Vec3 centre;
     if (col) centre = col->WorldBounds().Center();
-    else if (sr) centre = sr->bounds().Center();
+    else if (sr) centre = sr->GetBounds().Center();
     else return std::nullopt;
     Vec3 v = cam->WorldToViewportPoint(centre);
     if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return std::nullopt;
@@ -202,8 +202,8 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
         } else if (c.name == "back") {
             e.InjectBack();
             frames(1);
-        } else if (c.name == "pref-set-int") e.prefs().SetInt(a[0], std::stoi(a[1]));
-        else if (c.name == "pref-set-string") e.prefs().SetString(a[0], Trim(c.rest.substr(a[0].size())));
+        } else if (c.name == "pref-set-int") e.GetPrefs().SetInt(a[0], std::stoi(a[1]));
+        else if (c.name == "pref-set-string") e.GetPrefs().SetString(a[0], Trim(c.rest.substr(a[0].size())));
         else if (c.name == "dump") {
             std::ofstream out(c.rest);
             if (!out) return fail("cannot write " + c.rest);

@@ -14,6 +14,7 @@
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
+#include "platform/services/AdServices.h"
 #include "platform/backend/SdlBackend.h"
 
 namespace {
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
             if (!text) eng::Debug::LogError("cannot read settings file " + cl->settings);
             if (s.is_object()) engine.SetSettings(s);
         }
+        eng::InstallAdServices(engine);
         if (cl->seed) eng::Random::Seed(*cl->seed);
         if (cl->now) engine.SetNow(*cl->now);
         if (!engine.LoadSceneNow(cl->scene)) {

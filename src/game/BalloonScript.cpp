@@ -25,7 +25,7 @@ void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
         .Field("popAudio", &BalloonScript::popAudio)
         .State(
             "setSound",
-            [](const BalloonScript& b) { return b.setSound ? eng::Json(b.setSound->gameObject().name) : eng::Json(); })
+            [](const BalloonScript& b) { return b.setSound ? eng::Json(b.setSound.object->name) : eng::Json(); })
         .Operation("MoveBalloon", &BalloonScript::MoveBalloon)
         .Operation("DestroyBalloon", &BalloonScript::DestroyBalloon);
 }
@@ -33,9 +33,9 @@ void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
 void BalloonScript::Start() {
     auto& e = eng::Engine::Instance();
     eng::GameObject* emitter = e.FindWithTag("audioEmitter");
-    setSound = emitter ? emitter->GetComponent<eng::AudioSource>() : nullptr;
+    setSound.object = emitter && emitter->GetComponent<eng::AudioSource>() ? emitter : nullptr;
     speed = SetDifficulty::speed;
-    if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>()) solidColor = r->color;
+    if (auto* r = GetGameObject().GetComponent<eng::SpriteRenderer>()) solidColor = r->color;
     if (!isStaticBalloon) MoveBalloon();
 }
 
@@ -49,17 +49,17 @@ void BalloonScript::MoveBalloon() {
         return;
     }
     lastHopFrame_ = e.FrameCount();
-    eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = eng::Camera::Main();
     if (!cam) {
         eng::Debug::LogOnce("BalloonScript: no main camera, balloons stand still");
         return;
     }
-    eng::GameObject& o = gameObject();
+    eng::GameObject& o = GetGameObject();
     float left = cam->ViewportToWorldPoint({0, 0, 0}).x;
     float right = cam->ViewportToWorldPoint({1, 0, 0}).x;
     float maxY = cam->ViewportToWorldPoint({0, 1, 0}).y;
     auto* r = o.GetComponent<eng::SpriteRenderer>();
-    float w = r ? r->bounds().Size().x : 0;
+    float w = r ? r->GetBounds().Size().x : 0;
     eng::Vec3 p = o.localPosition;
     float x = p.x + static_cast<float>(direction);
     if (x < left + w / 2)
@@ -78,14 +78,14 @@ void BalloonScript::MoveBalloon() {
 
 void BalloonScript::HopEnd(float maxY) {
     direction = -direction;
-    if (gameObject().Position().y > maxY && !BalloonSpawner::isChallangeMode) {
+    if (GetGameObject().Position().y > maxY && !BalloonSpawner::isChallangeMode) {
         if (BalloonSpawner* controller = BalloonSpawner::Main()) controller->AddLives(-1);
     }
     Invoke("MoveBalloon", interval);
 }
 
 void BalloonScript::OnBecameInvisible() {
-    eng::Engine::Instance().Destroy(&gameObject());
+    eng::Engine::Instance().Destroy(&GetGameObject());
 }
 
 void BalloonScript::DestroyBalloon() {}
@@ -107,27 +107,27 @@ void BalloonScript::OnMouseDown() {
 }
 
 eng::GameObject* BalloonScript::MakeBurst(bool tinted) {
-    eng::GameObject* burst = eng::Engine::Instance().Instantiate(explosion, gameObject().Position(), eng::Identity());
+    eng::GameObject* burst = eng::Engine::Instance().Instantiate(explosion, GetGameObject().Position(), eng::Identity());
     if (burst && tinted)
         if (auto* r = burst->GetComponent<eng::SpriteRenderer>()) r->color = solidColor;
     return burst;
 }
 
 void BalloonScript::RightBalloonPopped() {
-    eng::GameObject* self = &gameObject();
+    eng::GameObject* self = &GetGameObject();
     eng::Vec3 s = self->LossyScale();
     eng::Vec3 grown(s.x + 0.15f, s.y + 0.1f, 0);
     if (category == BalloonCategory::bomb) {
         eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear, [self] { eng::Engine::Instance().Destroy(self); });
         MakeBurst(false);
         DestroyAllBalloons();
-        if (eng::Camera* cam = eng::Camera::main())
-            if (auto* shake = cam->gameObject().GetComponent<cameraShake>()) shake->Shake();
+        if (eng::Camera* cam = eng::Camera::Main())
+            if (auto* shake = cam->GetGameObject().GetComponent<cameraShake>()) shake->Shake();
         return;
     }
     eng::Tweens::Cancel(self);
-    if (setSound)
-        setSound->PlayOneShot(popAudio, 1);
+    if (eng::AudioSource* sound = setSound.Get())
+        sound->PlayOneShot(popAudio, 1);
     else
         eng::AudioSource::PlayClipAtPoint(popAudio, self->Position());
     eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear, [self] { eng::Engine::Instance().Destroy(self); });
@@ -137,7 +137,7 @@ void BalloonScript::RightBalloonPopped() {
 void BalloonScript::PopEnd() {
     MakeBurst(true);
     if (ContantsScript::isEndlessMode) return;
-    eng::Vec3 p = gameObject().Position();
+    eng::Vec3 p = GetGameObject().Position();
     eng::Engine::Instance().Instantiate(point, {p.x + 0.3f, p.y, 0}, eng::Identity());
     BalloonSpawner* controller = BalloonSpawner::Main();
     if (!controller) return;
@@ -163,14 +163,14 @@ void BalloonScript::DestroyAllBalloons() {
     sweeping = true;
     auto& e = eng::Engine::Instance();
     for (eng::GameObject* o : e.FindGameObjectsWithTag("balloon")) {
-        if (o->IsMarkedForDestroy() || o == &gameObject()) continue;
+        if (o->IsMarkedForDestroy() || o == &GetGameObject()) continue;
         if (auto* b = o->GetComponent<BalloonScript>()) b->OnMouseDown();
     }
     sweeping = false;
 }
 
 void BalloonScript::WrongBalloonPopped() {
-    eng::GameObject* self = &gameObject();
+    eng::GameObject* self = &GetGameObject();
     eng::Tweens::Cancel(self);
     eng::Vec3 s = self->LossyScale();
     eng::Tweens::Scale(self, {s.x + 0.15f, s.y + 0.1f, 0}, 0.1f, eng::Ease::Linear,

@@ -47,6 +47,6 @@ private:
     void PopEnd();
     eng::GameObject* MakeBurst(bool tinted);
 
-    eng::AudioSource* setSound = nullptr;
+    eng::ComponentRef<eng::AudioSource> setSound;  // on the object tagged "audioEmitter"; null once it is gone
     long long lastHopFrame_ = -1;
 };

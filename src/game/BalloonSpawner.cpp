@@ -56,13 +56,13 @@ void BalloonSpawner::Describe(eng::TypeBuilder<BalloonSpawner>& t) {
 BalloonSpawner* BalloonSpawner::Main() {
     if (!eng::Engine::Exists()) return nullptr;
     eng::Camera* cam = eng::Engine::Instance().MainCamera();
-    return cam ? cam->gameObject().GetComponent<BalloonSpawner>() : nullptr;
+    return cam ? cam->GetGameObject().GetComponent<BalloonSpawner>() : nullptr;
 }
 
 void BalloonSpawner::Awake() {
-    setSound = gameObject().GetComponent<eng::AudioSource>();
+    setSound = GetGameObject().GetComponent<eng::AudioSource>();
     if (!setSound) {
-        eng::Debug::LogError("BalloonSpawner on \"" + gameObject().name + "\": no AudioSource for the music");
+        eng::Debug::LogError("BalloonSpawner on \"" + GetGameObject().name + "\": no AudioSource for the music");
         return;
     }
     setSound->PlayOneShot(bgAudio, 1);
@@ -70,7 +70,7 @@ void BalloonSpawner::Awake() {
 
 void BalloonSpawner::Update() {
     // A missing or empty clip would "end" every frame; it is not started again and again.
-    if (setSound && bgAudio && bgAudio->length > 0 && !setSound->isPlaying()) setSound->PlayOneShot(bgAudio, 1);
+    if (setSound && bgAudio && bgAudio->length > 0 && !setSound->IsPlaying()) setSound->PlayOneShot(bgAudio, 1);
 }
 
 void BalloonSpawner::Start() {
@@ -144,7 +144,7 @@ void BalloonSpawner::RefreshDisplays() {
 void BalloonSpawner::DestroyObjectsWithTag(const std::string& tag) { BalloonSpawning::DestroyTagged(tag); }
 
 void BalloonSpawner::SetMusicState(bool state) {
-    if (auto* source = gameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
+    if (auto* source = GetGameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
 }
 
 void BalloonSpawner::ChangeBalloonToPop() { BalloonSpawning::PickTarget(balloon, balloonToPopGO.Get()); }

@@ -102,7 +102,7 @@ void BalloonSpawnerEndless::RefreshDisplays() {
 void BalloonSpawnerEndless::DestroyObjectsWithTag(const std::string& tag) { BalloonSpawning::DestroyTagged(tag); }
 
 void BalloonSpawnerEndless::SetMusicState(bool state) {
-    if (auto* source = gameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
+    if (auto* source = GetGameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
 }
 
 void BalloonSpawnerEndless::ChangeBalloonToPop() {

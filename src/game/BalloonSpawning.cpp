@@ -19,7 +19,7 @@ struct ViewEdges {
 };
 
 bool Edges(ViewEdges& out) {
-    eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = eng::Camera::Main();
     if (!cam) {
         eng::Debug::LogOnce("no main camera: no balloon can be placed");
         return false;

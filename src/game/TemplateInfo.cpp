@@ -17,7 +17,7 @@ const eng::Json* TemplateInfo::ComponentData(const eng::TemplatePtr& templ, std:
 eng::SpritePtr TemplateInfo::Sprite(const eng::TemplatePtr& templ) {
     const eng::Json* r = ComponentData(templ, "SpriteRenderer");
     if (!r || !r->contains("sprite") || (*r)["sprite"].is_null()) return nullptr;
-    return eng::Engine::Instance().assets().LoadSprite((*r)["sprite"]);
+    return eng::Engine::Instance().GetAssets().LoadSprite((*r)["sprite"]);
 }
 
 eng::Vec2 TemplateInfo::Size(const eng::TemplatePtr& templ) {
@@ -33,7 +33,7 @@ eng::Vec2 TemplateInfo::Size(const eng::TemplatePtr& templ) {
 eng::TemplatePtr TemplateInfo::TemplateField(const eng::TemplatePtr& templ, std::string_view type, const char* field) {
     const eng::Json* c = ComponentData(templ, type);
     if (!c || !c->contains(field) || !(*c)[field].is_string()) return nullptr;
-    auto& cache = eng::Engine::Instance().assets().templates;
+    auto& cache = eng::Engine::Instance().GetAssets().templates;
     auto found = cache.find((*c)[field].get<std::string>());
     return found == cache.end() ? nullptr : found->second;
 }

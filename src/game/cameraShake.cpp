@@ -14,8 +14,8 @@ void cameraShake::Describe(eng::TypeBuilder<cameraShake>& t) {
 }
 
 void cameraShake::Start() {
-    firstPosition = gameObject().Position();
-    firstRotation = gameObject().Rotation();
+    firstPosition = GetGameObject().Position();
+    firstRotation = GetGameObject().Rotation();
 }
 
 void cameraShake::Shake() {
@@ -28,13 +28,13 @@ void cameraShake::Shake() {
 void cameraShake::Update() {
     float i = shake_intensity;
     if (i <= 0) return;
-    gameObject().SetPosition(originPosition + eng::Random::InsideUnitSphere() * i);
+    GetGameObject().SetPosition(originPosition + eng::Random::InsideUnitSphere() * i);
     float a = eng::Random::Range(-i, i);
     float b = eng::Random::Range(-i, i);
     float c = eng::Random::Range(-i, i);
     float d = eng::Random::Range(-i, i);
     // Left unnormalized on purpose: the camera normalizes its pose before use.
-    gameObject().SetRotation(eng::Quat(originRotation.w + 0.2f * d, originRotation.x + 0.2f * a,
+    GetGameObject().SetRotation(eng::Quat(originRotation.w + 0.2f * d, originRotation.x + 0.2f * a,
                                        originRotation.y + 0.2f * b, originRotation.z + 0.2f * c));
     shake_intensity = i - shake_decay;
 }

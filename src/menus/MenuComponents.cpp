@@ -14,6 +14,7 @@
 #include "menus/NumberScript.h"
 #include "menus/SelectionMenuScript.h"
 #include "menus/StartScript.h"
+#include "menus/StartupScript.h"
 #include "menus/TimeModeScript.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Flags.h"
@@ -35,4 +36,5 @@ void RegisterMenuComponents() {
     r.Register<NumberScript>();
     r.Register<TimeModeScript>();
     r.Register<ExitApp>();
+    r.Register<StartupScript>();
 }

@@ -10,13 +10,13 @@ void AdjustPosition::Describe(eng::TypeBuilder<AdjustPosition>& t) {
 }
 
 void AdjustPosition::Update() {
-    eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = eng::Camera::Main();
     if (!cam) {
-        eng::Debug::LogOnce("AdjustPosition on \"" + gameObject().name + "\": no main camera, the object stays put");
+        eng::Debug::LogOnce("AdjustPosition on \"" + GetGameObject().name + "\": no main camera, the object stays put");
         return;
     }
     auto& e = eng::Engine::Instance();
     eng::Vec3 screen(xPercentage / 100 * static_cast<float>(e.ScreenWidth()),
                      yPercentage / 100 * static_cast<float>(e.ScreenHeight()), 1);
-    gameObject().SetPosition(cam->ScreenToWorldPoint(screen));
+    GetGameObject().SetPosition(cam->ScreenToWorldPoint(screen));
 }

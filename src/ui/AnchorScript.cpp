@@ -11,9 +11,9 @@ void AnchorScript::Describe(eng::TypeBuilder<AnchorScript>& t) {
 }
 
 void AnchorScript::Start() {
-    eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = eng::Camera::Main();
     if (!cam) {
-        eng::Debug::LogError("AnchorScript on \"" + gameObject().name + "\": no main camera, the object stays put");
+        eng::Debug::LogError("AnchorScript on \"" + GetGameObject().name + "\": no main camera, the object stays put");
         return;
     }
     float vx = xAnchorLocation == XAnchorLocations::Right    ? 1.0f
@@ -26,8 +26,8 @@ void AnchorScript::Start() {
     float x = w.x, y = w.y;
 
     float halfW = 0, halfH = 0;
-    if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>()) {
-        eng::Vec3 size = r->bounds().Size();
+    if (auto* r = GetGameObject().GetComponent<eng::SpriteRenderer>()) {
+        eng::Vec3 size = r->GetBounds().Size();
         halfW = size.x / 2;
         halfH = size.y / 2;
     }
@@ -36,10 +36,10 @@ void AnchorScript::Start() {
     if (yAnchorLocation == YAnchorLocations::Top) y -= halfH;
     if (yAnchorLocation == YAnchorLocations::Bottom) y += halfH;
 
-    eng::Vec3 current = gameObject().Position();
+    eng::Vec3 current = GetGameObject().Position();
     if (xAnchorLocation == XAnchorLocations::None) x = current.x;
     if (yAnchorLocation == YAnchorLocations::None) y = current.y;
-    gameObject().SetPosition({x, y, current.z});
+    GetGameObject().SetPosition({x, y, current.z});
 
-    eng::Engine::Instance().SendMessage(&gameObject(), "adjustPosition");
+    eng::Engine::Instance().SendMessage(&GetGameObject(), "adjustPosition");
 }

@@ -10,13 +10,13 @@ void CloudDrift::Describe(eng::TypeBuilder<CloudDrift>& t) {
 }
 
 void CloudDrift::Update() {
-    eng::GameObject& o = gameObject();
+    eng::GameObject& o = GetGameObject();
     o.localPosition.x += speed * eng::Engine::Instance().DeltaTime();
-    eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = eng::Camera::Main();
     auto* r = o.GetComponent<eng::SpriteRenderer>();
     if (!cam || !r || !r->sprite) return;
     eng::Bounds view = cam->ViewBounds();
-    float half = r->bounds().Size().x / 2;
+    float half = r->GetBounds().Size().x / 2;
     if (speed > 0 && o.localPosition.x - half > view.max.x) o.localPosition.x = view.min.x - half;
     if (speed < 0 && o.localPosition.x + half < view.min.x) o.localPosition.x = view.max.x + half;
 }

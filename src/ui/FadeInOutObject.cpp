@@ -12,7 +12,7 @@ void FadeInOutObject::Start() {
 }
 
 eng::Routine FadeInOutObject::FadeOut() {
-    auto* r = gameObject().GetComponent<eng::SpriteRenderer>();
+    auto* r = GetGameObject().GetComponent<eng::SpriteRenderer>();
     float i = 0.7176471f;
     for (;;) {
         if (r) r->color.a = i;
@@ -27,7 +27,7 @@ eng::Routine FadeInOutObject::FadeOut() {
 }
 
 eng::Routine FadeInOutObject::FadeIn() {
-    auto* r = gameObject().GetComponent<eng::SpriteRenderer>();
+    auto* r = GetGameObject().GetComponent<eng::SpriteRenderer>();
     float i = 0.1f;
     for (;;) {
         if (r) r->color.a = i;

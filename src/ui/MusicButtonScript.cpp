@@ -20,11 +20,11 @@ void MusicButtonScript::OnMouseDown() {
     currentState = currentState == 0 ? 1 : 0;
     eng::PlayerPrefs::SetInt(PrefKeys::MusicState, currentState);
     eng::PlayerPrefs::Save();
-    auto* renderer = gameObject().GetComponent<eng::SpriteRenderer>();
+    auto* renderer = GetGameObject().GetComponent<eng::SpriteRenderer>();
     if (renderer && static_cast<size_t>(currentState) < states.size())
         renderer->sprite = states[static_cast<size_t>(currentState)];
     else
-        eng::Debug::LogOnce("MusicButtonScript on \"" + gameObject().name +
+        eng::Debug::LogOnce("MusicButtonScript on \"" + GetGameObject().name +
                             "\": needs a sprite renderer and two icons");
     if (BalloonSpawner* controller = BalloonSpawner::Main()) controller->SetMusicState(IsMusicEnabled());
 }

@@ -39,15 +39,15 @@ void PauseButtonScript::adjustPosition() {
     auto& e = eng::Engine::Instance();
     eng::Debug::Log("MM:Screen Height = " + std::to_string(e.ScreenHeight()));
     eng::Debug::Log("MM:Screen Width = " + std::to_string(e.ScreenWidth()));
-    eng::Camera* cam = eng::Camera::main();
-    auto* renderer = gameObject().GetComponent<eng::SpriteRenderer>();
+    eng::Camera* cam = eng::Camera::Main();
+    auto* renderer = GetGameObject().GetComponent<eng::SpriteRenderer>();
     if (!cam || !renderer || !renderer->sprite) {
-        eng::Debug::LogError("PauseButtonScript on \"" + gameObject().name +
+        eng::Debug::LogError("PauseButtonScript on \"" + GetGameObject().name +
                              "\": needs a main camera and a sprite of its own to place itself");
         return;
     }
-    eng::Vec3 p = cam->WorldToScreenPoint(gameObject().Position());
-    eng::Vec3 scale = gameObject().LossyScale();
+    eng::Vec3 p = cam->WorldToScreenPoint(GetGameObject().Position());
+    eng::Vec3 scale = GetGameObject().LossyScale();
     float h = renderer->sprite->rect.height * scale.y;
     eng::Debug::Log("MM:Pause Button Height = " + Number(h));
     float w = renderer->sprite->rect.width * scale.x;
@@ -55,5 +55,5 @@ void PauseButtonScript::adjustPosition() {
     eng::Debug::Log("MM:Pause Button Current Pixel Position = " + eng::ToString(p));
     eng::Vec3 n(p.x, h * 0.5f + (p.y + 50), p.z);
     eng::Debug::Log("MM:Pause Button New Pixel Position = " + eng::ToString(n));
-    gameObject().SetPosition(cam->ScreenToWorldPoint(n));
+    GetGameObject().SetPosition(cam->ScreenToWorldPoint(n));
 }

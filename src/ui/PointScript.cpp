@@ -5,7 +5,7 @@
 #include "platform/runtime/TweenManager.h"
 
 void PointScript::Start() {
-    eng::GameObject* self = &gameObject();
+    eng::GameObject* self = &GetGameObject();
     eng::Tweens::Scale(self, {0.2f, 0.2f, 0}, 0.7f, eng::Ease::Linear,
                        [self] { eng::Engine::Instance().Destroy(self); });
     eng::Tweens::Alpha(self, 0, 0.5f);

@@ -11,7 +11,7 @@ void PopScript::Describe(eng::TypeBuilder<PopScript>& t) {
 }
 
 void PopScript::Start() {
-    eng::GameObject* self = &gameObject();
+    eng::GameObject* self = &GetGameObject();
     float degrees = static_cast<float>(eng::Random::Range(0, 180));
     self->localRotation = self->localRotation * eng::FromEulerDegrees({0, 0, degrees});
     eng::Tweens::Scale(self, {0.2f, 0.2f, 0}, 0.2f, eng::Ease::Linear,

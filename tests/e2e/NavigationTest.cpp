@@ -1,85 +1,6 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "GameRun.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
-
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-namespace {
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// One headless run of the real game on the real scene files, in a fresh folder of its own.
-class GameRun {
-public:
-    explicit GameRun(const std::string& script, const std::string& extra = "") {
-        dir_ = fs::temp_directory_path() / ("skypop-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(next_++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::path scriptPath =
-            fs::path(script).is_absolute() ? fs::path(script) : fs::path(SKYPOP_TEST_DIR) / "e2e" / "scripts" / script;
-        std::string cmd = "cd '" + dir_.string() +
-                          "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
-                          "' --headless --seed 7 --data-dir data --script '" +
-                          scriptPath.string() + "' " + extra + " > out.log 2> err.log";
-        int status = std::system(cmd.c_str());
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        log = ReadText(dir_ / "err.log");
-    }
-    ~GameRun() {
-        if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
-    }
-    bool Has(const std::string& dump) const { return fs::exists(dir_ / dump); }
-    json Dump(const std::string& name) const {
-        std::string text = ReadText(dir_ / name);
-        if (text.empty()) {
-            ADD_FAILURE() << "no dump " << name << "; the run's log:\n" << log;
-            return json::object();
-        }
-        return json::parse(text);
-    }
-    json Prefs() const { return json::parse(ReadText(dir_ / "data" / "prefs.json")); }
-
-    int exitCode = -1;
-    std::string log;
-
-private:
-    fs::path dir_;
-    static inline int next_ = 0;
-};
-
-// A shared flag of a dump; null (and a failure) when the dump does not show it.
-json Flag(const json& dump, const std::string& name) {
-    if (!dump.contains("flags") || !dump["flags"].contains(name)) {
-        ADD_FAILURE() << "the dump shows no flag " << name;
-        return json();
-    }
-    return dump["flags"][name];
-}
-
-// Objects of the dump that are active and carry a component of that type.
-int CountWith(const json& dump, const std::string& type) {
-    int n = 0;
-    for (auto& o : dump["objects"])
-        if (o["active"].get<bool>())
-            for (auto& c : o["components"])
-                if (c["type"] == type) ++n;
-    return n;
-}
-
-}  // namespace
+using namespace e2e;
 
 TEST(NavigationTest, MenusLeadToAGameAndTheBackKeyStepsBack) {
     GameRun run("menus.txt");
@@ -140,7 +61,7 @@ TEST(NavigationTest, EachModeButtonStartsItsMode) {
 }
 
 TEST(NavigationTest, FullRoundThroughEveryModeAndTheGameButtons) {
-    GameRun run("full-round.txt");
+    GameRun run("full-round.txt", WithoutNetworkAds());
     ASSERT_EQ(run.exitCode, 0) << run.log;
 
     json easy = run.Dump("01-easy.json");

@@ -25,10 +25,10 @@ protected:
     }
     GameObject* Started(BalloonScript* b) {
         Step();
-        return &b->gameObject();
+        return &b->GetGameObject();
     }
-    float Left() const { return eng::Camera::main()->ViewportToWorldPoint({0, 0, 0}).x; }
-    float Right() const { return eng::Camera::main()->ViewportToWorldPoint({1, 0, 0}).x; }
+    float Left() const { return eng::Camera::Main()->ViewportToWorldPoint({0, 0, 0}).x; }
+    float Right() const { return eng::Camera::Main()->ViewportToWorldPoint({1, 0, 0}).x; }
     // Lifts the finger of the last press wherever it is (its balloon may be gone by now).
     void Lift() {
         engine().Inject({nextFinger_++, {0.5f, 0.5f}, false});
@@ -122,10 +122,10 @@ TEST_F(BalloonScriptTest, APressPopsInTheSameFrameAndLeavesABurstPointsAndTheSco
         GameObject* o = Started(Place(c.kind, {0.5f, -1, 0}));
         Step(3);
         Vec3 at = o->Position();
-        int sounds = engine().audio().playRequests;
+        int sounds = engine().GetAudio().playRequests;
         Press(o);
-        EXPECT_EQ(engine().audio().playRequests, sounds + 1) << c.kind;
-        EXPECT_EQ(engine().audio().lastPlayed, "sounds/pop.wav");
+        EXPECT_EQ(engine().GetAudio().playRequests, sounds + 1) << c.kind;
+        EXPECT_EQ(engine().GetAudio().lastPlayed, "sounds/pop.wav");
         Step();
         EXPECT_EQ(o->Position(), at) << "the hop stops with the press";
         EXPECT_GT(o->localScale.x, 1) << "the pop has begun";
@@ -163,11 +163,11 @@ TEST_F(BalloonScriptTest, ABombSweepsEveryTaggedBalloonWhichScoresAsIfPressedAnd
     GameObject* bomb = Started(Place("bomb", {0, 0.5f, 0}));
     Step(2);
     EXPECT_NE(bomb->tag, "balloon");
-    auto* shake = controller->gameObject().GetComponent<cameraShake>();
+    auto* shake = controller->GetGameObject().GetComponent<cameraShake>();
     Press(bomb);
     EXPECT_NE(engine().Find("burst-bomb"), nullptr);
     EXPECT_GT(shake->shake_intensity, 0);
-    for (GameObject* o : {a, b, c}) EXPECT_TRUE(engine().tweens().IsTweening(o->Id()));
+    for (GameObject* o : {a, b, c}) EXPECT_TRUE(engine().GetTweens().IsTweening(o->Id()));
     StepSeconds(0.15f);
     for (GameObject* o : {a, b, c, bomb}) EXPECT_TRUE(Gone(o));
     EXPECT_EQ(controller->score, 20) << "5 + 5 + 10; the bomb itself scores nothing";
@@ -206,10 +206,10 @@ TEST_F(BalloonScriptTest, InChallengeModeARightPopPicksANewTargetAndAWrongOneCos
     EXPECT_EQ(Lives(), 3);
 
     target->balloonName = "green-stripes";
-    int sounds = engine().audio().playRequests;
+    int sounds = engine().GetAudio().playRequests;
     logs.clear();
     Press(wrong);
-    EXPECT_EQ(engine().audio().playRequests, sounds) << "a wrong pop makes no sound of the balloon's";
+    EXPECT_EQ(engine().GetAudio().playRequests, sounds) << "a wrong pop makes no sound of the balloon's";
     Release(wrong);
     StepSeconds(0.15f);
     EXPECT_TRUE(Gone(wrong));
@@ -264,7 +264,7 @@ TEST_F(BalloonScriptTest, PoppedBalloonsAndStaticOnesDoNotHop) {
     GameObject* o = Started(b);
     StepSeconds(1.2f);
     EXPECT_EQ(o->Position(), Vec3(0, -2, 0));
-    GameObject* shown = &Target()->gameObject();
+    GameObject* shown = &Target()->GetGameObject();
     StepSeconds(1);
     EXPECT_EQ(shown->Position(), Vec3(0, 3.5f, 0));
 }
@@ -279,6 +279,22 @@ TEST_F(LoneBalloonTest, ABalloonWithoutAControllerPopsWithoutFailing) {
     Step();
     EXPECT_EQ(BalloonSpawner::Main(), nullptr);
     GameObject* o = engine().Find("balloon-red-heart");
+    StepSeconds(0.3f);
+    Tap(o);
+    StepSeconds(0.2f);
+    EXPECT_NE(engine().Find("burst-red"), nullptr);
+    EXPECT_EQ(engine().Find("balloon-red-heart"), nullptr);
+}
+
+// The balloon holds the sound emitter by handle: once the emitter is gone a pop plays its sound on its own.
+TEST_F(LoneBalloonTest, ABalloonWhoseSoundEmitterWentPopsWithoutIt) {
+    ASSERT_TRUE(LoadJsonScene("Bare", R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Emitter", "tag": "audioEmitter", "components": [{"type": "AudioSource"}]},
+        {"template": "templates/balloons/red-heart.json", "position": [0, -2, 0]}]})"));
+    Step();
+    GameObject* o = engine().Find("balloon-red-heart");
+    engine().Destroy(engine().Find("Emitter"));
     StepSeconds(0.3f);
     Tap(o);
     StepSeconds(0.2f);

@@ -51,7 +51,7 @@ protected:
     Endless* Game(int kinds) {
         GameObject* cam = MakeCamera();
         source = cam->AddComponent<eng::AudioSource>();
-        source->clip = engine().assets().LoadClip("sounds/tune.wav");
+        source->clip = engine().GetAssets().LoadClip("sounds/tune.wav");
         auto* c = cam->AddComponent<Endless>();
         for (int i = 0; i < kinds; ++i) c->balloon.push_back(Kind("kind" + std::to_string(i)));
         c->bombBalloon = Kind("bomb");
@@ -94,7 +94,7 @@ TEST_F(BalloonSpawnerEndlessTest, ShowsScoreAndLivesAndEndsOnTheThirdLostLifeEve
 
     c->AddScore(5);
     EXPECT_EQ(Display("scoreDisplay")->scores.back(), 5);
-    EXPECT_EQ(engine().prefs().GetInt(PrefKeys::MaxScore), 5) << "a new best is stored as it happens";
+    EXPECT_EQ(engine().GetPrefs().GetInt(PrefKeys::MaxScore), 5) << "a new best is stored as it happens";
     for (int i = 0; i < 3; ++i) c->AddLives(-1);
     EXPECT_EQ(Display("livesDisplay")->lives, (std::vector<int>{3, 3, 2, 1, 0}));
     EXPECT_EQ(Endless::currentState, Endless::GameStates::Over);
@@ -141,10 +141,10 @@ TEST_F(BalloonSpawnerEndlessTest, SpecialBalloonsFollowTheCadenceInEveryGame) {
 
 TEST_F(BalloonSpawnerEndlessTest, PausesOnItsOwnStateAndPlaysNoMusic) {
     Endless* c = Game(4);
-    int plays = engine().audio().playRequests;
+    int plays = engine().GetAudio().playRequests;
     Step(30);
-    EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(engine().audio().playRequests, plays);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(engine().GetAudio().playRequests, plays);
 
     c->ChangeGameState(Endless::GameStates::Paused);
     EXPECT_EQ(Endless::currentState, Endless::GameStates::Paused);

@@ -81,29 +81,29 @@ TEST_F(BalloonSpawnerTest, TicksWhileNotPlayingSpawnNothingAndLeaveTheCadenceWhe
 
 TEST_F(BalloonSpawnerTest, SimpleSpawnsStandJustBelowTheViewInsideItsWidthAndNeverUseTheLastKind) {
     LoadGame();
-    eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = eng::Camera::Main();
     float left = cam->ViewportToWorldPoint({0, 0, 0}).x, right = cam->ViewportToWorldPoint({1, 0, 0}).x;
     float bottom = cam->ViewportToWorldPoint({0, 0, 0}).y;
     for (int i = 0; i < 200; ++i) {
         BalloonScript* b = Tick();
         if (b->category != BalloonCategory::simple) continue;
         ASSERT_NE(b->balloonName, "pink-flower");
-        eng::Bounds box = b->gameObject().GetComponent<eng::SpriteRenderer>()->bounds();
+        eng::Bounds box = b->GetGameObject().GetComponent<eng::SpriteRenderer>()->GetBounds();
         EXPECT_GE(box.min.x, left - 1e-4f);
         EXPECT_LE(box.max.x, right + 1e-4f);
         EXPECT_NEAR(box.max.y, bottom, 1e-4f);
-        EXPECT_EQ(b->gameObject().Position().z, 0);
+        EXPECT_EQ(b->GetGameObject().Position().z, 0);
     }
 }
 
 TEST_F(BalloonSpawnerTest, SpecialSpawnsKeepTheirExtraMarginFromBothEdges) {
     LoadGame();
-    eng::Camera* cam = eng::Camera::main();
+    eng::Camera* cam = eng::Camera::Main();
     float left = cam->ViewportToWorldPoint({0, 0, 0}).x, right = cam->ViewportToWorldPoint({1, 0, 0}).x;
     for (int i = 0; i < 450; ++i) {
         BalloonScript* b = Tick();
         if (b->category == BalloonCategory::simple) continue;
-        eng::Bounds box = b->gameObject().GetComponent<eng::SpriteRenderer>()->bounds();
+        eng::Bounds box = b->GetGameObject().GetComponent<eng::SpriteRenderer>()->GetBounds();
         EXPECT_GE(box.min.x, left + 0.3f - 1e-4f);
         EXPECT_LE(box.max.x, right - 0.3f + 1e-4f);
     }
@@ -117,7 +117,7 @@ TEST_F(BalloonSpawnerTest, ChallengeModeNeverSpawnsSpecialsAndForcesAMatchEveryT
     // The last kind is never drawn by itself: as the target, it comes only by forced matches.
     eng::TemplatePtr pink = controller->balloon.back();
     target->balloonName = "pink-flower";
-    target->gameObject().GetComponent<eng::SpriteRenderer>()->sprite = TemplateInfo::Sprite(pink);
+    target->GetGameObject().GetComponent<eng::SpriteRenderer>()->sprite = TemplateInfo::Sprite(pink);
     target->explosion = TemplateInfo::TemplateField(pink, "BalloonScript", "explosion");
     // A fresh controller counts from 0: the first two spawns stay as drawn.
     for (int i = 1; i <= 30; ++i) {
@@ -126,7 +126,7 @@ TEST_F(BalloonSpawnerTest, ChallengeModeNeverSpawnsSpecialsAndForcesAMatchEveryT
         bool forced = i % 3 == 0;
         EXPECT_EQ(b->balloonName == "pink-flower", forced) << "spawn " << i;
         if (forced) {
-            EXPECT_EQ(b->gameObject().GetComponent<eng::SpriteRenderer>()->sprite, TemplateInfo::Sprite(pink));
+            EXPECT_EQ(b->GetGameObject().GetComponent<eng::SpriteRenderer>()->sprite, TemplateInfo::Sprite(pink));
             ASSERT_TRUE(b->explosion);
             EXPECT_EQ(b->explosion->path, "templates/bursts/burst-pink.json");
         }
@@ -173,11 +173,11 @@ TEST_F(BalloonSpawnerTest, ChallengeTargetTakesTheSpriteBurstAndNameOfARandomTem
         std::string name = target->balloonName;
         ASSERT_TRUE(Logged("info: Balloon To Pop " + name));
         std::string path = "templates/balloons/" + name + ".json";
-        EXPECT_EQ(target->gameObject().GetComponent<eng::SpriteRenderer>()->sprite->name,
+        EXPECT_EQ(target->GetGameObject().GetComponent<eng::SpriteRenderer>()->sprite->name,
                   "sprites/balloon-" + name + ".png");
         ASSERT_TRUE(target->explosion);
         EXPECT_EQ(target->explosion->path,
-                  TemplateInfo::StringField(engine().assets().templates[path], "BalloonScript", "explosion"));
+                  TemplateInfo::StringField(engine().GetAssets().templates[path], "BalloonScript", "explosion"));
         if (std::find(seen.begin(), seen.end(), name) == seen.end()) seen.push_back(name);
     }
     EXPECT_EQ(seen.size(), 7u) << "every kind, the last included, can be the target";
@@ -290,9 +290,9 @@ TEST_F(BalloonSpawnerTest, ScoreSumsStopAtTheTopOfThe32BitRange) {
 
 TEST_F(BalloonSpawnerTest, MusicStartsWhenCreatedAndStartsAgainWhenItEndsAlsoAtTimeScaleZero) {
     LoadGame();
-    auto& audio = engine().audio();
-    auto* source = controller->gameObject().GetComponent<eng::AudioSource>();
-    EXPECT_TRUE(source->isPlaying());
+    auto& audio = engine().GetAudio();
+    auto* source = controller->GetGameObject().GetComponent<eng::AudioSource>();
+    EXPECT_TRUE(source->IsPlaying());
     double length = controller->bgAudio->length;
     ASSERT_GT(length, 0);
     int before = audio.playRequests;
@@ -303,7 +303,7 @@ TEST_F(BalloonSpawnerTest, MusicStartsWhenCreatedAndStartsAgainWhenItEndsAlsoAtT
 
     controller->SetMusicState(false);
     EXPECT_EQ(source->volume, 0);
-    EXPECT_TRUE(source->isPlaying()) << "silent music still counts as playing";
+    EXPECT_TRUE(source->IsPlaying()) << "silent music still counts as playing";
     controller->SetMusicState(true);
     EXPECT_EQ(source->volume, 1);
 }

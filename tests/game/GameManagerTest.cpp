@@ -39,12 +39,12 @@ protected:
     // Balloons made during the next seconds of play.
     int SpawnedDuring(float seconds) {
         std::set<eng::ObjectId> seen;
-        for (auto* b : Balloons()) seen.insert(b->gameObject().Id());
+        for (auto* b : Balloons()) seen.insert(b->GetGameObject().Id());
         size_t before = seen.size();
         int frames = static_cast<int>(seconds / dt + 0.5f);
         for (int i = 0; i < frames; ++i) {
             Step();
-            for (auto* b : Balloons()) seen.insert(b->gameObject().Id());
+            for (auto* b : Balloons()) seen.insert(b->GetGameObject().Id());
         }
         return static_cast<int>(seen.size() - before);
     }

@@ -87,7 +87,7 @@ protected:
     std::vector<BalloonScript*> Balloons() const {
         std::vector<BalloonScript*> out;
         for (auto* b : engine_->FindObjectsOfType<BalloonScript>())
-            if (!b->isStaticBalloon && !b->gameObject().IsMarkedForDestroy()) out.push_back(b);
+            if (!b->isStaticBalloon && !b->GetGameObject().IsMarkedForDestroy()) out.push_back(b);
         return out;
     }
     int CountNamed(const std::string& prefix) const {

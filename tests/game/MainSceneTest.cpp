@@ -37,7 +37,7 @@ protected:
     static std::vector<Bounds> Pieces(GameObject* o) {
         std::vector<Bounds> out;
         if (auto* r = o->GetComponent<eng::SpriteRenderer>())
-            if (r->sprite) out.push_back(r->bounds());
+            if (r->sprite) out.push_back(r->GetBounds());
         for (auto* c : o->Children())
             for (auto& b : Pieces(c)) out.push_back(b);
         return out;
@@ -51,7 +51,7 @@ TEST_F(MainSceneTest, TheHudStaysInsideTallAndSquareScreensAndTheTargetKeepsClea
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Restart(w, h);
         Load();
-        Bounds view = eng::Camera::main()->ViewBounds();
+        Bounds view = eng::Camera::Main()->ViewBounds();
         // Digit places are blank until a number needs them: give all five a digit first.
         controller->AddScore(12345);
         std::vector<Bounds> top, target;
@@ -110,7 +110,7 @@ TEST_F(MainSceneTest, ABalloonsColliderCoversItsBodyAndNotTheAirAroundIt) {
     for (auto& t : controller->balloon) {
         GameObject* o = engine().Instantiate(t, {0, 0, 0}, eng::Identity());
         Bounds hit = o->GetComponent<eng::BoxCollider2D>()->WorldBounds();
-        Bounds drawn = o->GetComponent<eng::SpriteRenderer>()->bounds();
+        Bounds drawn = o->GetComponent<eng::SpriteRenderer>()->GetBounds();
         EXPECT_GT(hit.Size().x, 0.85f * drawn.Size().x) << t->path;
         EXPECT_LE(hit.Size().x, drawn.Size().x);
         EXPECT_GT(hit.max.y, drawn.max.y - 0.1f) << "the top of the balloon is pressable";
@@ -130,7 +130,7 @@ TEST_F(MainSceneTest, AGameStartsUnderTheOverlayAndAPressedBalloonScores) {
     StepSeconds(4);
     GameObject* pick = nullptr;
     for (auto* o : engine().FindGameObjectsWithTag("balloon"))
-        if (o->GetComponent<eng::SpriteRenderer>()->isVisible()) pick = o;
+        if (o->GetComponent<eng::SpriteRenderer>()->IsVisible()) pick = o;
     ASSERT_NE(pick, nullptr);
     Tap(pick);
     StepSeconds(0.2f);

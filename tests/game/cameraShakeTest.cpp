@@ -70,8 +70,8 @@ TEST_F(CameraShakeTest, ShakesAroundThePoseTakenAtStartAndViewConversionsFollowT
     Step();
     EXPECT_LE(std::fabs(cam->Position().x), 0.1f + 1e-6f);
     // The rotation is left unnormalized; conversions normalize it and stay sound.
-    Vec3 centre = eng::Camera::main()->ViewportToWorldPoint({0.5f, 0.5f, 0});
+    Vec3 centre = eng::Camera::Main()->ViewportToWorldPoint({0.5f, 0.5f, 0});
     EXPECT_NEAR(centre.x, cam->Position().x, 1e-4f);
     EXPECT_NEAR(centre.y, cam->Position().y, 1e-4f);
-    EXPECT_TRUE(std::isfinite(eng::Camera::main()->ViewportToWorldPoint({1, 1, 0}).x));
+    EXPECT_TRUE(std::isfinite(eng::Camera::Main()->ViewportToWorldPoint({1, 1, 0}).x));
 }

@@ -40,9 +40,9 @@ TEST_F(MenuScenesTest, StartButtonClicksAndGoesToTheSelection) {
     BalloonSpawner::currentState = GameStates::Over;  // as a game left it
     Step();
     EXPECT_EQ(BalloonSpawner::currentState, GameStates::Playing) << "the title scene frees the screen";
-    int clicks = engine().audio().playRequests;
+    int clicks = engine().GetAudio().playRequests;
     Tap(engine().FindWithTag("startBtn"));
-    EXPECT_EQ(engine().audio().playRequests, clicks + 1);
+    EXPECT_EQ(engine().GetAudio().playRequests, clicks + 1);
     EXPECT_TRUE(Logged("info: Start button pressed"));
     EXPECT_TRUE(Logged("info: Loading Level"));
     EXPECT_EQ(engine().ActiveSceneName(), "Level");
@@ -52,10 +52,10 @@ TEST_F(MenuScenesTest, StartButtonUnderAHouseAdConfirmationClicksButStays) {
     ASSERT_TRUE(engine().LoadSceneNow("Home"));
     Step();
     BalloonSpawner::currentState = GameStates::Paused;
-    int clicks = engine().audio().playRequests;
+    int clicks = engine().GetAudio().playRequests;
     Tap(engine().FindWithTag("startBtn"));
     Step(3);
-    EXPECT_EQ(engine().audio().playRequests, clicks + 1);
+    EXPECT_EQ(engine().GetAudio().playRequests, clicks + 1);
     EXPECT_TRUE(Logged("info: Start button pressed"));
     EXPECT_FALSE(Logged("info: Loading Level"));
     EXPECT_EQ(engine().ActiveSceneName(), "Home");
@@ -101,13 +101,13 @@ TEST_F(MenuScenesTest, QuittingFromAMenuLeavesTheQuitMark) {
         Restart();
         ASSERT_TRUE(engine().LoadSceneNow(scene));
         Step();
-        ASSERT_FALSE(engine().prefs().HasKey(PrefKeys::MsLoad));
+        ASSERT_FALSE(engine().GetPrefs().HasKey(PrefKeys::MsLoad));
         engine().Shutdown();
-        EXPECT_EQ(engine().prefs().GetInt(PrefKeys::MsLoad), 1);
+        EXPECT_EQ(engine().GetPrefs().GetInt(PrefKeys::MsLoad), 1);
         Restart();
-        EXPECT_EQ(engine().prefs().GetInt(PrefKeys::MsLoad), 1) << "saved with the quit";
-        engine().prefs().DeleteAll();
-        engine().prefs().Save();
+        EXPECT_EQ(engine().GetPrefs().GetInt(PrefKeys::MsLoad), 1) << "saved with the quit";
+        engine().GetPrefs().DeleteAll();
+        engine().GetPrefs().Save();
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(MenuScenesTest, MenuLayoutsFitPortraitScreens) {
             for (auto& o : engine().Objects()) {
                 auto* r = o->GetComponent<eng::SpriteRenderer>();
                 if (!r || r->sortingOrder < 0) continue;  // the sky behind everything
-                eng::Bounds b = r->bounds();
+                eng::Bounds b = r->GetBounds();
                 EXPECT_GE(b.min.x, view.min.x - 1e-3f) << o->name;
                 EXPECT_LE(b.max.x, view.max.x + 1e-3f) << o->name;
                 EXPECT_GE(b.min.y, view.min.y - 1e-3f) << o->name;

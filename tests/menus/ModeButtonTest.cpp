@@ -87,14 +87,14 @@ protected:
             MakeCamera();
             GameObject* b = engine().CreateObject(c.name);
             b->AddComponent<eng::BoxCollider2D>();
-            c.add(b, c, engine().assets().LoadClip("sounds/click.wav"));
+            c.add(b, c, engine().GetAssets().LoadClip("sounds/click.wav"));
         });
         EXPECT_TRUE(engine().LoadSceneNow("Level"));
         Step();
         return engine().Find(c.name);
     }
 
-    int Clicks() const { return engine_->audio().playRequests; }
+    int Clicks() const { return engine_->GetAudio().playRequests; }
 };
 
 TEST_F(ModeButtonTest, EveryModeButtonWritesItsDifficultyAndAllThreeModeFlagsThenLoads) {
@@ -110,7 +110,7 @@ TEST_F(ModeButtonTest, EveryModeButtonWritesItsDifficultyAndAllThreeModeFlagsThe
         int clicks = Clicks();
         Tap(button);
         EXPECT_EQ(Clicks(), clicks + 1);
-        EXPECT_NE(engine().audio().lastPlayed.find("click.wav"), std::string::npos);
+        EXPECT_NE(engine().GetAudio().lastPlayed.find("click.wav"), std::string::npos);
         EXPECT_EQ(engine().ActiveSceneName(), c.scene);
         EXPECT_EQ(BalloonSpawner::isChallangeMode, c.challenge);
         EXPECT_EQ(GameManager::isChallengeMode, c.challenge);

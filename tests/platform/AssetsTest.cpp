@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/SpriteRenderer.h"
@@ -16,7 +17,7 @@ protected:
         auto* o = engine().Find(object);
         return o ? o->GetComponent<SpriteRenderer>()->sprite->texture : nullptr;
     }
-    AssetStore::PixelStats Held() { return engine().assets().DecodedPixels(); }
+    AssetStore::PixelStats Held() { return engine().GetAssets().DecodedPixels(); }
 };
 
 const char* kBalloonAndBoard = R"({"objects": [
@@ -68,16 +69,19 @@ TEST_F(AssetsTest, AGoneScenesPicturesAreReleasedUnlessTheNextSceneUsesThem) {
 }
 
 TEST_F(AssetsTest, AScenesWarmUpListDecodesAheadAndABadListFailsTheLoad) {
-    ASSERT_TRUE(LoadJsonScene("Warm", R"({"warmUp": ["sprites/panel-pause.png", "templates/balloons/red-heart.json"],
+    const std::string templ = dataDir + "/balloon.json";
+    std::ofstream(templ) << R"({"object": {"name": "Balloon", "components": [
+      {"type": "SpriteRenderer", "sprite": "sprites/balloon-red-heart.png"}]}})";
+    ASSERT_TRUE(LoadJsonScene("Warm", R"({"warmUp": ["sprites/panel-pause.png", ")" + templ + R"("],
       "objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]}]})"));
-    auto board = engine().assets().LoadSprite("sprites/panel-pause.png")->texture;
-    auto balloons = engine().assets().LoadSprite("sprites/balloon-red-heart.png")->texture;
+    auto board = engine().GetAssets().LoadSprite("sprites/panel-pause.png")->texture;
+    auto balloons = engine().GetAssets().LoadSprite("sprites/balloon-red-heart.png")->texture;
     for (auto* t : {board.get(), balloons.get()}) {
         EXPECT_TRUE(t->decoding.valid() || t->surface) << t->path << " is being decoded without being drawn";
         EXPECT_NE(AssetStore::Pixels(*t), nullptr) << t->path;
     }
-    auto templ = engine().assets().templates.at("templates/balloons/red-heart.json");
-    EXPECT_NE(std::find(templ->textures.begin(), templ->textures.end(), balloons), templ->textures.end())
+    auto made = engine().GetAssets().templates.at(templ);
+    EXPECT_NE(std::find(made->textures.begin(), made->textures.end(), balloons), made->textures.end())
         << "a template knows the pictures it shows";
 
     for (const char* bad : {R"("warmUp": "sprites/sky.png")", R"("warmUp": [3])"}) {
@@ -89,12 +93,12 @@ TEST_F(AssetsTest, AScenesWarmUpListDecodesAheadAndABadListFailsTheLoad) {
 }
 
 TEST_F(AssetsTest, AStretchedGradientAndAMissingPicture) {
-    auto sky = engine().assets().LoadSprite("sprites/sky.png");
+    auto sky = engine().GetAssets().LoadSprite("sprites/sky.png");
     EXPECT_LE(sky->texture->width * sky->texture->height, 64 * 1024) << "the sky is a small gradient";
     EXPECT_FLOAT_EQ(sky->WorldSize().x, 8.4375f);
     EXPECT_FLOAT_EQ(sky->WorldSize().y, 10);
 
-    auto none = engine().assets().LoadSprite("sprites/no-such-picture.png");
+    auto none = engine().GetAssets().LoadSprite("sprites/no-such-picture.png");
     EXPECT_FALSE(none->texture->Drawable());
     EXPECT_EQ(CountLogged("info: missing image sprites/no-such-picture.png: it is not drawn"), 1);
     EXPECT_EQ(AssetStore::Pixels(*none->texture), nullptr);

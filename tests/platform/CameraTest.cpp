@@ -30,7 +30,7 @@ TEST_F(CameraTest, ViewportCornersMeetTheViewOfTheScreensShape) {
         Restart(c.w, c.h);
         MakeCamera();
         ASSERT_NE(cam(), nullptr);
-        EXPECT_EQ(cam(), Camera::main());
+        EXPECT_EQ(cam(), Camera::Main());
         ExpectNear(cam()->ViewportToWorldPoint({0, 0, 10}), {-c.halfWidth, -5, 0});
         ExpectNear(cam()->ViewportToWorldPoint({1, 1, 10}), {c.halfWidth, 5, 0});
         ExpectNear(cam()->ViewportToWorldPoint({0.5f, 0.5f, 10}), {0, 0, 0});
@@ -72,7 +72,7 @@ TEST_F(CameraTest, AnUnnormalizedRotationIsNormalizedNeverFailed) {
         {"quarter turn times 0.01", quarterTurn * 0.01f, quarterTurn},
     };
     MakeCamera();
-    GameObject& c = cam()->gameObject();
+    GameObject& c = cam()->GetGameObject();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         c.localRotation = k.expected;

@@ -190,13 +190,13 @@ TEST_F(FrameTest, DestroyedObjectGoesAtFrameEndWithItsChildrenAndTheirWork) {
     for (ObjectId id : ids) EXPECT_EQ(engine().FindById(id), nullptr);
     EXPECT_FALSE(handle);
     EXPECT_EQ(engine().Objects().size(), 2u);
-    EXPECT_EQ(engine().tweens().Count(), 0u);
-    EXPECT_EQ(engine().scheduler().PendingCalls(), 0u);
+    EXPECT_EQ(engine().GetTweens().Count(), 0u);
+    EXPECT_EQ(engine().GetScheduler().PendingCalls(), 0u);
 
     Mark();
     Step(120);
     EXPECT_EQ(calls(), Calls(120, "Killer:Update")) << "no schedule, routine or tween completion outlives them";
-    EXPECT_EQ(engine().scheduler().RunningRoutines(), 0u);
+    EXPECT_EQ(engine().GetScheduler().RunningRoutines(), 0u);
 }
 
 TEST_F(FrameTest, AnObjectDestroyedInItsOwnRoutineStopsThere) {
@@ -207,7 +207,7 @@ TEST_F(FrameTest, AnObjectDestroyedInItsOwnRoutineStopsThere) {
             probe->Record("before");
             co_await NextFrame{};
             probe->Record("destroying");
-            e->Destroy(&probe->gameObject());
+            e->Destroy(&probe->GetGameObject());
             co_await NextFrame{};
             probe->Record("after");  // never reached: the object went at the end of the frame above
         }
@@ -218,4 +218,22 @@ TEST_F(FrameTest, AnObjectDestroyedInItsOwnRoutineStopsThere) {
     EXPECT_EQ(Count(calls(), "Self:before"), 1);
     EXPECT_EQ(Count(calls(), "Self:after"), 0);
     EXPECT_EQ(Count(calls(), "Self:OnDestroy"), 1);
+}
+
+TEST_F(FrameTest, AnObjectDestroyedFromAnotherOnDestroyGoesOnceAndCleanly) {
+    // A component that tidies up a helper object of its own when it goes (an ad view hiding its banner).
+    GameObject* owner = engine().CreateObject("Owner");
+    GameObject* helper = engine().CreateObject("Helper");
+    GameObject* helperChild = engine().CreateObject("HelperChild");
+    helperChild->SetParent(helper, false);
+    AddProbe(helper, "Helper");
+    AddProbe(helperChild, "HelperChild");
+    Probe* p = AddProbe(owner, "Owner");
+    p->onDestroy = [&] { engine().Destroy(helper); };
+    Step(1);
+    engine().Destroy(owner);
+    Step(1);
+    for (const char* who : {"Owner", "Helper", "HelperChild"}) EXPECT_EQ(Count(calls(), std::string(who) + ":OnDestroy"), 1) << who;
+    EXPECT_EQ(engine().Find("Helper"), nullptr);
+    EXPECT_EQ(engine().Find("HelperChild"), nullptr);
 }

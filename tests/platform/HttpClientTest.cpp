@@ -83,14 +83,14 @@ protected:
 
 TEST_F(HttpClientTest, BodyBytesArriveIntactAlsoThroughARedirect) {
     for (const char* path : {"/binary", "/to-binary"}) {
-        auto r = engine().http().Get(server.Url(path));
+        auto r = engine().GetHttp().Get(server.Url(path));
         EXPECT_FALSE(r->Done());
         StepUntilDone(r);
         EXPECT_EQ(r->error, "") << path;
         EXPECT_EQ(r->status, 200) << path;
         EXPECT_EQ(r->body, LocalServer::Binary()) << path;
     }
-    EXPECT_EQ(engine().http().Pending(), 0u);
+    EXPECT_EQ(engine().GetHttp().Pending(), 0u);
 }
 
 TEST_F(HttpClientTest, FailuresEndWithTheirErrorText) {
@@ -105,7 +105,7 @@ TEST_F(HttpClientTest, FailuresEndWithTheirErrorText) {
     ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
     std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 
-    engine().http().options.maxBytes = 1000;
+    engine().GetHttp().options.maxBytes = 1000;
     struct Case {
         std::string url, errorHas;
     } cases[] = {
@@ -116,7 +116,7 @@ TEST_F(HttpClientTest, FailuresEndWithTheirErrorText) {
         {server.Url("/to-file"), "rotocol"},
     };
     for (auto& c : cases) {
-        auto r = engine().http().Get(c.url);
+        auto r = engine().GetHttp().Get(c.url);
         StepUntilDone(r);
         EXPECT_NE(r->error.find(c.errorHas), std::string::npos) << c.url << " gave: " << r->error;
         EXPECT_LE(r->body.size(), 1000u) << c.url;
@@ -126,20 +126,20 @@ TEST_F(HttpClientTest, FailuresEndWithTheirErrorText) {
 
 TEST_F(HttpClientTest, OnlyWebAddressesAreFetched) {
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x", "", "http://", "http://a b/"}) {
-        auto r = engine().http().Get(url);
+        auto r = engine().GetHttp().Get(url);
         EXPECT_TRUE(r->Done()) << url;
         EXPECT_NE(r->error, "") << url;
         EXPECT_EQ(r->body, "") << url;
     }
-    EXPECT_EQ(engine().http().Pending(), 0u);
-    auto upper = engine().http().Get(server.Url("/binary").replace(0, 4, "HTTP"));
+    EXPECT_EQ(engine().GetHttp().Pending(), 0u);
+    auto upper = engine().GetHttp().Get(server.Url("/binary").replace(0, 4, "HTTP"));
     StepUntilDone(upper);
     EXPECT_EQ(upper->error, "");
 }
 
 TEST_F(HttpClientTest, ASlowServerRunsIntoTheTimeoutWhileFramesGoOn) {
-    engine().http().options.timeoutSeconds = 0.2f;
-    auto r = engine().http().Get(server.Url("/slow"));
+    engine().GetHttp().options.timeoutSeconds = 0.2f;
+    auto r = engine().GetHttp().Get(server.Url("/slow"));
     long long frames = engine().FrameCount();
     StepUntilDone(r);
     EXPECT_NE(r->error, "");
@@ -147,14 +147,14 @@ TEST_F(HttpClientTest, ASlowServerRunsIntoTheTimeoutWhileFramesGoOn) {
 }
 
 TEST_F(HttpClientTest, ARequestNobodyHoldsIsDropped) {
-    auto r = engine().http().Get(server.Url("/slow"));
+    auto r = engine().GetHttp().Get(server.Url("/slow"));
     Step(2);
-    EXPECT_EQ(engine().http().Pending(), 1u);
+    EXPECT_EQ(engine().GetHttp().Pending(), 1u);
     r.reset();
     Step();
-    EXPECT_EQ(engine().http().Pending(), 0u);
+    EXPECT_EQ(engine().GetHttp().Pending(), 0u);
     // One still running when the engine goes is cleaned up with it.
-    auto kept = engine().http().Get(server.Url("/slow"));
+    auto kept = engine().GetHttp().Get(server.Url("/slow"));
     Step();
     engine_.reset();
     EXPECT_FALSE(kept->Done());
@@ -167,7 +167,7 @@ public:
     std::string url, got;
     static void Describe(eng::TypeBuilder<HttpFetcher>&) {}
     eng::Routine Fetch() {
-        auto r = eng::Engine::Instance().http().Get(url);
+        auto r = eng::Engine::Instance().GetHttp().Get(url);
         eng::WaitUntil finished{[r] { return r->Done(); }};  // named: see HttpRequest.h
         co_await finished;
         got = r->error.empty() ? r->body : "error: " + r->error;

@@ -161,7 +161,7 @@ TEST_F(InputTest, InvisibleOnlyAfterHavingBeenVisible) {
     EXPECT_EQ(invisible(), 0) << "never seen, so it never left the view";
     o->localPosition = {2.9f, 0, 0};  // partly in view: its box still overlaps the view's edge
     Step(3);
-    EXPECT_TRUE(o->GetComponent<SpriteRenderer>()->isVisible());
+    EXPECT_TRUE(o->GetComponent<SpriteRenderer>()->IsVisible());
     EXPECT_EQ(invisible(), 0);
     o->localPosition = {0, -5.6f, 0};
     Step();

@@ -106,3 +106,23 @@ TEST_F(ObjectsTest, ObjectHandlesKnowWhenTheObjectIsGone) {
     EXPECT_FALSE(h);
     EXPECT_EQ(h.Get(), nullptr);
 }
+
+// A scene's object that takes a lasting object with it when it goes (a banner's owner and the banner).
+TEST_F(ObjectsTest, AnObjectDestroyedFromOnDestroyGoesWithItsOwnCalls) {
+    engine().AddScene("First", [this] {
+        auto* owner = engine().CreateObject("Owner")->AddComponent<Probe>("owner");
+        GameObject* kept = engine().CreateObject("Kept");
+        kept->keepOnLoad = true;
+        kept->AddComponent<Probe>("kept");
+        owner->onDestroy = [this, kept] { engine().Destroy(kept); };
+    });
+    engine().AddScene("Second", [this] { engine().CreateObject("Next"); });
+    ASSERT_TRUE(engine().LoadSceneNow("First"));
+    Step();
+    ProbeCalls().clear();
+    engine().LoadScene("Second");
+    Step();
+    EXPECT_EQ(engine().Find("Kept"), nullptr);
+    EXPECT_NE(engine().Find("Next"), nullptr);
+    EXPECT_NE(std::find(ProbeCalls().begin(), ProbeCalls().end(), "kept:OnDestroy"), ProbeCalls().end());
+}

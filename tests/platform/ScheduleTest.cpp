@@ -80,7 +80,7 @@ TEST_F(ScheduleTest, CancelStopsTheNamedCallsOrAll) {
     StepSeconds(1);
     EXPECT_EQ(probe->ticks, ticks);
     EXPECT_EQ(probe->pings, pings);
-    EXPECT_EQ(engine().scheduler().PendingCalls(), 0u);
+    EXPECT_EQ(engine().GetScheduler().PendingCalls(), 0u);
 
     // A call that cancels itself while more of it are due in the same long frame.
     dt = 0.25f;
@@ -104,25 +104,25 @@ TEST_F(ScheduleTest, ACallThatSchedulesItselfAtOnceWaitsForTheNextFrame) {
     EXPECT_EQ(probe->ticks, 5);
 }
 
-TEST_F(ScheduleTest, ASceneLoadedFromAScheduledCallEndsTheOtherDueCallsOfItsObjects) {
+TEST_F(ScheduleTest, ASceneLoadedFromAScheduledCallEndsTheCallsOfTheObjectsItReplaces) {
     engine().AddScene("Fresh", Json::parse(R"({"objects": [{"name": "New"}]})"));
     Probe* other = AddProbe(engine().CreateObject("Other"), "Other");
-    probe->onTick = [&] { engine().LoadSceneNow("Fresh"); };  // destroys both probes while calls run
+    probe->onTick = [&] { engine().LoadScene("Fresh"); };  // a load from inside the frame waits for the next
     probe->Invoke("Tick", 0.1f);
-    other->Invoke("Ping", 0.1f);  // due in the same frame, after the tick
-    other->InvokeRepeating("Tick", 0.05f, 0.05f);
+    other->InvokeRepeating("Ping", 0.05f, 0.05f);
     StepSeconds(0.5f);
-    EXPECT_EQ(std::count(calls().begin(), calls().end(), "Other:Ping"), 0);
-    EXPECT_EQ(std::count(calls().begin(), calls().end(), "Other:OnDestroy"), 1);
+    auto destroyed = std::find(calls().begin(), calls().end(), "Other:OnDestroy");
+    ASSERT_NE(destroyed, calls().end());
+    EXPECT_EQ(std::count(destroyed, calls().end(), "Other:Ping"), 0) << "no call of a replaced object runs";
     EXPECT_NE(engine().Find("New"), nullptr);
-    EXPECT_EQ(engine().scheduler().PendingCalls(), 0u);
+    EXPECT_EQ(engine().GetScheduler().PendingCalls(), 0u);
 }
 
 TEST_F(ScheduleTest, AnUnknownOperationIsLoggedAndDropped) {
     probe->InvokeRepeating("NoSuchOperation", 0, 0.1f);
     Step(30);
     EXPECT_EQ(CountLogged("error: Probe has no operation named NoSuchOperation to schedule"), 1);
-    EXPECT_EQ(engine().scheduler().PendingCalls(), 0u);
+    EXPECT_EQ(engine().GetScheduler().PendingCalls(), 0u);
 }
 
 // ---- routines ----
@@ -201,12 +201,12 @@ TEST_F(ScheduleTest, RoutinesEndWithTheirObjectOrWhenStopped) {
     q->StartCoroutine("Countdown");
     q->StartCoroutine(Until(q, &engine(), &never));
     probe->StartCoroutine("Countdown");
-    EXPECT_EQ(engine().scheduler().RunningRoutines(), 3u);
+    EXPECT_EQ(engine().GetScheduler().RunningRoutines(), 3u);
     probe->StopAllCoroutines();
     engine().Destroy(other);
     Mark();
     StepSeconds(5);
     for (const std::string& call : calls())
         EXPECT_TRUE(call.find("Countdown") == std::string::npos && call.find("done") == std::string::npos) << call;
-    EXPECT_EQ(engine().scheduler().RunningRoutines(), 0u);
+    EXPECT_EQ(engine().GetScheduler().RunningRoutines(), 0u);
 }

@@ -7,16 +7,16 @@ namespace {
 class ServicesTest : public EngineTest {};
 
 TEST_F(ServicesTest, TheNullServicesAreHarmlessAndSayOnceThatNothingIsConfigured) {
-    auto& ads = engine().adNetwork();
+    auto& ads = engine().GetAdNetwork();
     ads.Initialize();
     ads.ShowBanner("banner-unit");
     ads.LoadInterstitial("interstitial-unit");
     EXPECT_FALSE(ads.IsInterstitialLoaded());
     ads.ShowInterstitial();
     ads.HideBanner();
-    engine().analytics().LogEvent("level_start", {{"mode", "endless"}});
-    engine().analytics().LogScreenView("Main");
-    engine().analytics().LogScreenView("Home");
+    engine().GetAnalytics().LogEvent("level_start", {{"mode", "endless"}});
+    engine().GetAnalytics().LogScreenView("Main");
+    engine().GetAnalytics().LogScreenView("Home");
     Step(2);
     EXPECT_EQ(CountLogged("info: No ad network configured: ads are not shown"), 1);
     EXPECT_EQ(CountLogged("info: No analytics configured: events are not sent"), 1);
@@ -24,7 +24,7 @@ TEST_F(ServicesTest, TheNullServicesAreHarmlessAndSayOnceThatNothingIsConfigured
 
 TEST_F(ServicesTest, TheRecordingAdNetworkKeepsCallsInOrderAndLoadsOnRequest) {
     auto& ads = static_cast<eng::RecordingAdNetwork&>(engine().SetAdNetwork(std::make_unique<eng::RecordingAdNetwork>()));
-    EXPECT_EQ(&engine().adNetwork(), &ads);
+    EXPECT_EQ(&engine().GetAdNetwork(), &ads);
     ads.Initialize();
     ads.ShowBanner("banner-unit");
     EXPECT_FALSE(ads.IsInterstitialLoaded());
@@ -45,13 +45,13 @@ TEST_F(ServicesTest, TheRecordingAdNetworkKeepsCallsInOrderAndLoadsOnRequest) {
                                                    "LoadInterstitial interstitial-unit", "IsInterstitialLoaded",
                                                    "HideBanner"}));
     engine().SetAdNetwork(nullptr);  // back to the null network
-    EXPECT_NE(dynamic_cast<eng::NullAdNetwork*>(&engine().adNetwork()), nullptr);
+    EXPECT_NE(dynamic_cast<eng::NullAdNetwork*>(&engine().GetAdNetwork()), nullptr);
 }
 
 TEST_F(ServicesTest, TheRecordingAnalyticsKeepsEventsAndScreenViewsInOrder) {
     auto& sink = static_cast<eng::RecordingAnalytics&>(engine().SetAnalytics(std::make_unique<eng::RecordingAnalytics>()));
-    engine().analytics().LogEvent("pop", {{"kind", "bomb"}, {"score", "15"}});
-    engine().analytics().LogScreenView("Main");
+    engine().GetAnalytics().LogEvent("pop", {{"kind", "bomb"}, {"score", "15"}});
+    engine().GetAnalytics().LogScreenView("Main");
     ASSERT_EQ(sink.records.size(), 2u);
     EXPECT_FALSE(sink.records[0].screenView);
     EXPECT_EQ(sink.records[0].name, "pop");

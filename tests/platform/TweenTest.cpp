@@ -35,7 +35,7 @@ TEST_F(TweenTest, ZeroOrNegativeDurationLandsOnTheEndAndCompletesAtOnce) {
         EXPECT_EQ(o->localScale, Vec3(2));
         EXPECT_NEAR(o->EulerAngles().z, 90, 1e-3);
         EXPECT_EQ(o->GetComponent<SpriteRenderer>()->color.a, 0.25f);
-        EXPECT_FALSE(engine().tweens().IsTweening(o->Id()));
+        EXPECT_FALSE(engine().GetTweens().IsTweening(o->Id()));
         Step();
         EXPECT_EQ(done, 4);
         engine().Destroy(o);
@@ -64,7 +64,7 @@ TEST_F(TweenTest, EveryKindEndsExactlyOnItsTarget) {
     EXPECT_EQ(o->localScale, scaleTo);
     EXPECT_EQ(o->GetComponent<SpriteRenderer>()->color.a, 0.3f);
     EXPECT_NEAR(r->EulerAngles().z, 45, 1e-3);
-    EXPECT_EQ(engine().tweens().Count(), 0u);
+    EXPECT_EQ(engine().GetTweens().Count(), 0u);
 }
 
 TEST_F(TweenTest, OutBackOvershootsThenEndsExactly) {
@@ -94,7 +94,7 @@ TEST_F(TweenTest, CancelledTweensSkipTheirCompletions) {
     StepSeconds(2);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(o->localPosition, at) << "a cancelled tween stays where it was";
-    EXPECT_EQ(engine().tweens().Count(), 0u);
+    EXPECT_EQ(engine().GetTweens().Count(), 0u);
 }
 
 TEST_F(TweenTest, ACompletionThatCancelsTweensEndingInTheSameFrameSkipsTheirs) {

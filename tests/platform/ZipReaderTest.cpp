@@ -79,7 +79,7 @@ TEST_F(ZipReaderTest, EntriesComeOutInOrderWithTheirBytes) {
                 EXPECT_TRUE(e->directory);
             }
         }
-        EXPECT_EQ(reader.error(), "");
+        EXPECT_EQ(reader.Error(), "");
         EXPECT_EQ(names, (std::vector<std::string>{"Ads.json", "img/", "img/a.png"})) << stored;
     }
 }

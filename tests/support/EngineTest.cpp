@@ -86,7 +86,7 @@ eng::Vec2 EngineTest::ViewportOf(eng::GameObject* o) const {
     if (!cam || !o) return {0.5f, 0.5f};
     eng::Vec3 centre = o->Position();
     if (auto* c = o->GetComponent<eng::BoxCollider2D>()) centre = c->WorldBounds().Center();
-    else if (auto* r = o->GetComponent<eng::SpriteRenderer>()) centre = r->bounds().Center();
+    else if (auto* r = o->GetComponent<eng::SpriteRenderer>()) centre = r->GetBounds().Center();
     return eng::Vec2(cam->WorldToViewportPoint(centre));
 }
 

@@ -55,7 +55,7 @@ protected:
         o->localPosition = start;
         if (withSprite) {
             o->localScale = {2, 1, 1};
-            o->AddComponent<eng::SpriteRenderer>()->sprite = engine().assets().LoadSprite("sprites/btn-pause.png");
+            o->AddComponent<eng::SpriteRenderer>()->sprite = engine().GetAssets().LoadSprite("sprites/btn-pause.png");
         }
         auto* a = o->AddComponent<AnchorScript>();
         a->xAnchorLocation = x;
@@ -154,7 +154,7 @@ TEST_F(AnchoringTest, PauseButtonIsLiftedByFiftyPixelsAndHalfItsScaledSpriteHeig
     (void)cam;
     GameObject* b = engine().CreateObject("Pause");
     b->localScale = {1.25f, 1.25f, 1};
-    b->AddComponent<eng::SpriteRenderer>()->sprite = engine().assets().LoadSprite("sprites/btn-pause.png");
+    b->AddComponent<eng::SpriteRenderer>()->sprite = engine().GetAssets().LoadSprite("sprites/btn-pause.png");
     auto* a = b->AddComponent<AnchorScript>();
     a->xAnchorLocation = XAnchorLocations::Right;
     a->yAnchorLocation = YAnchorLocations::Top;
@@ -196,7 +196,7 @@ TEST_F(AnchoringTest, ShippedPauseButtonEndsOnScreenAtTheTopRight) {
         Step();
         GameObject* b = engine().Find("PauseButton");
         ASSERT_NE(b, nullptr);
-        eng::Bounds box = b->GetComponent<eng::SpriteRenderer>()->bounds();
+        eng::Bounds box = b->GetComponent<eng::SpriteRenderer>()->GetBounds();
         eng::Bounds view = engine().MainCamera()->ViewBounds();
         EXPECT_NEAR(box.max.x, view.max.x, 1e-3f) << "against the right edge";
         EXPECT_LT(box.max.y, view.max.y);

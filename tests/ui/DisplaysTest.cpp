@@ -45,7 +45,7 @@ protected:
         }
         return out;
     }
-    eng::SpritePtr Sprite(const std::string& path) { return engine().assets().LoadSprite(path); }
+    eng::SpritePtr Sprite(const std::string& path) { return engine().GetAssets().LoadSprite(path); }
     std::vector<eng::SpritePtr> Digits() {
         std::vector<eng::SpritePtr> d;
         for (int i = 0; i < 10; ++i) d.push_back(Sprite("sprites/digit-" + std::to_string(i) + ".png"));

@@ -26,7 +26,7 @@ protected:
     }
     GameObject* SpriteObject(const std::string& name, const std::string& sprite = "sprites/burst-red.png") {
         GameObject* o = engine().CreateObject(name);
-        o->AddComponent<eng::SpriteRenderer>()->sprite = engine().assets().LoadSprite(sprite);
+        o->AddComponent<eng::SpriteRenderer>()->sprite = engine().GetAssets().LoadSprite(sprite);
         return o;
     }
     bool Alive(const std::string& name) const { return engine_->Find(name) != nullptr; }
@@ -46,15 +46,15 @@ TEST_F(EffectsTest, PointsShrinkAndFadeAndAreGoneAfterSevenTenthsOfASecond) {
 }
 
 TEST_F(EffectsTest, ABurstTurnsAWholeNumberOfDegreesFadesInATenthOfASecondAndPlaysItsSound) {
-    auto clip = engine().assets().LoadClip("sounds/boom.wav");
+    auto clip = engine().GetAssets().LoadClip("sounds/boom.wav");
     int lowest = 360, highest = -1;
     for (int i = 0; i < 120; ++i) {
         GameObject* o = SpriteObject("burst");
         o->AddComponent<PopScript>()->popSound = clip;
-        int sounds = engine().audio().playRequests;
+        int sounds = engine().GetAudio().playRequests;
         Step();
-        EXPECT_EQ(engine().audio().playRequests, sounds + 1);
-        EXPECT_EQ(engine().audio().lastPlayed, "sounds/boom.wav");
+        EXPECT_EQ(engine().GetAudio().playRequests, sounds + 1);
+        EXPECT_EQ(engine().GetAudio().lastPlayed, "sounds/boom.wav");
         float z = o->EulerAngles().z;
         EXPECT_NEAR(z, std::round(z), 1e-3f);
         lowest = std::min(lowest, static_cast<int>(std::round(z)));

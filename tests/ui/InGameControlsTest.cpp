@@ -80,7 +80,7 @@ protected:
             if (o->name == name && !o->IsMarkedForDestroy()) ++n;
         return n;
     }
-    bool BalloonTappable() { return balloon->GetComponent<eng::BoxCollider2D>()->enabled(); }
+    bool BalloonTappable() { return balloon->GetComponent<eng::BoxCollider2D>()->IsEnabled(); }
 
     BalloonSpawner* controller = nullptr;
     eng::AudioSource* music = nullptr;
@@ -112,7 +112,7 @@ TEST_F(InGameControlsTest, PauseAndMusicDoNothingUnderTheHowToPlayOverlayOrAfter
         EXPECT_EQ(engine().timeScale, scale);
         EXPECT_EQ(Count("PauseOverlay"), 0);
         EXPECT_TRUE(BalloonTappable());
-        EXPECT_FALSE(engine().prefs().HasKey(PrefKeys::MusicState));
+        EXPECT_FALSE(engine().GetPrefs().HasKey(PrefKeys::MusicState));
         EXPECT_EQ(Find("MusicButton")->GetComponent<MusicButtonScript>()->currentState, 0);
         EXPECT_NE(Find("MusicButton")->GetComponent<eng::SpriteRenderer>()->sprite->name.find("music-on"),
                   std::string::npos);
@@ -180,17 +180,17 @@ TEST_F(InGameControlsTest, TwoMusicPressesStoreOffThenOnAndTurnTheVolumeDownAndB
     EXPECT_TRUE(MusicButtonScript::IsMusicEnabled()) << "absent counts as on";
 
     Tap(button);
-    EXPECT_EQ(engine().prefs().GetInt(PrefKeys::MusicState, -1), 1);
+    EXPECT_EQ(engine().GetPrefs().GetInt(PrefKeys::MusicState, -1), 1);
     EXPECT_FALSE(MusicButtonScript::IsMusicEnabled());
     EXPECT_FLOAT_EQ(music->volume, 0.0f);
     EXPECT_NE(sprite->sprite->name.find("music-off"), std::string::npos);
     // Saved at once, not only when the app quits.
-    auto onDisk = eng::Files::Read(engine().prefs().Path());
+    auto onDisk = eng::Files::Read(engine().GetPrefs().Path());
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(nlohmann::json::parse(*onDisk).value("MusicState", -1), 1);
 
     Tap(button);
-    EXPECT_EQ(engine().prefs().GetInt(PrefKeys::MusicState, -1), 0);
+    EXPECT_EQ(engine().GetPrefs().GetInt(PrefKeys::MusicState, -1), 0);
     EXPECT_TRUE(MusicButtonScript::IsMusicEnabled());
     EXPECT_FLOAT_EQ(music->volume, 1.0f);
     EXPECT_NE(sprite->sprite->name.find("music-on"), std::string::npos);
@@ -198,10 +198,10 @@ TEST_F(InGameControlsTest, TwoMusicPressesStoreOffThenOnAndTurnTheVolumeDownAndB
 }
 
 TEST_F(InGameControlsTest, MusicButtonWithoutAControllerStillTogglesAndStores) {
-    controller->gameObject().tag = "Untagged";  // another camera becomes the main one, with no controller
+    controller->GetGameObject().tag = "Untagged";  // another camera becomes the main one, with no controller
     MakeCamera();
     Tap(Find("MusicButton"));
-    EXPECT_EQ(engine().prefs().GetInt(PrefKeys::MusicState, -1), 1);
+    EXPECT_EQ(engine().GetPrefs().GetInt(PrefKeys::MusicState, -1), 1);
     EXPECT_NE(Find("MusicButton")->GetComponent<eng::SpriteRenderer>()->sprite->name.find("music-off"),
               std::string::npos);
     EXPECT_FLOAT_EQ(music->volume, 0.8f) << "no controller, no volume change";

@@ -18,7 +18,7 @@ void BoxCollider2D::Describe(TypeBuilder<BoxCollider2D>& t) {
 }
 
 Bounds BoxCollider2D::WorldBounds() const {
-    glm::mat4 m = gameObject().LocalToWorld();
+    glm::mat4 m = GetGameObject().LocalToWorld();
     Bounds b;
     b.min = Vec3(1e30f);
     b.max = Vec3(-1e30f);

@@ -17,38 +17,38 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
     t.Field("orthographicSize", &Camera::orthographicSize).Field("backgroundColor", &Camera::backgroundColor);
 }
 
-Camera* Camera::main() { return Engine::Exists() ? Engine::Instance().MainCamera() : nullptr; }
+Camera* Camera::Main() { return Engine::Exists() ? Engine::Instance().MainCamera() : nullptr; }
 
-int Camera::pixelWidth() const { return Engine::Instance().ScreenWidth(); }
-int Camera::pixelHeight() const { return Engine::Instance().ScreenHeight(); }
+int Camera::PixelWidth() const { return Engine::Instance().ScreenWidth(); }
+int Camera::PixelHeight() const { return Engine::Instance().ScreenHeight(); }
 
 float Camera::Aspect() const {
-    int h = pixelHeight();
-    return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
+    int h = PixelHeight();
+    return h > 0 ? static_cast<float>(PixelWidth()) / static_cast<float>(h) : 1.0f;
 }
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
     float halfH = orthographicSize, halfW = orthographicSize * Aspect();
     Vec3 local((v.x * 2 - 1) * halfW, (v.y * 2 - 1) * halfH, v.z);
-    const GameObject& o = gameObject();
+    const GameObject& o = GetGameObject();
     return o.Position() + o.Rotation() * local;
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& w) const {
     float halfH = orthographicSize, halfW = orthographicSize * Aspect();
-    const GameObject& o = gameObject();
+    const GameObject& o = GetGameObject();
     Vec3 local = glm::inverse(o.Rotation()) * (w - o.Position());
     return {local.x / halfW * 0.5f + 0.5f, local.y / halfH * 0.5f + 0.5f, local.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const {
     return ViewportToWorldPoint(
-        {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z});
+        {s.x / static_cast<float>(PixelWidth()), s.y / static_cast<float>(PixelHeight()), s.z});
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& w) const {
     Vec3 v = WorldToViewportPoint(w);
-    return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+    return {v.x * static_cast<float>(PixelWidth()), v.y * static_cast<float>(PixelHeight()), v.z};
 }
 
 Bounds Camera::ViewBounds() const {

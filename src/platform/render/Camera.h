@@ -16,15 +16,15 @@ class Camera : public Component {
     void Awake() override;
     void OnDestroy() override;
 
-    static Camera* main();
+    static Camera* Main();
 
     float Aspect() const;
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
     Vec3 WorldToViewportPoint(const Vec3& world) const;
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
     Vec3 WorldToScreenPoint(const Vec3& world) const;
-    int pixelWidth() const;
-    int pixelHeight() const;
+    int PixelWidth() const;
+    int PixelHeight() const;
     // World rectangle seen by the camera, as a box in x and y.
     Bounds ViewBounds() const;
 };

@@ -100,9 +100,9 @@ void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
     // The object id settles every tie, so the order is total and an unstable sort gives the stable result.
     std::sort(list.begin(), list.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        float za = a->gameObject().Position().z, zb = b->gameObject().Position().z;
+        float za = a->GetGameObject().Position().z, zb = b->GetGameObject().Position().z;
         if (za != zb) return za > zb;
-        return a->gameObject().Id() < b->gameObject().Id();
+        return a->GetGameObject().Id() < b->GetGameObject().Id();
     });
     float h = static_cast<float>(e.ScreenHeight());
     for (auto* s : list) {
@@ -111,7 +111,7 @@ void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
         if (!tex) continue;
         Vec2 size = sp.WorldSize();
         float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
-        glm::mat4 m = s->gameObject().LocalToWorld();
+        glm::mat4 m = s->GetGameObject().LocalToWorld();
         SDL_FPoint pts[4];
         int i = 0;
         for (float y : {y0, y0 + size.y})
@@ -144,11 +144,11 @@ void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
     auto& ui = ui_;
     ui.clear();
     for (auto* rect : e.uiRects) {
-        if (!rect->gameObject().ActiveInHierarchy()) continue;
-        Canvas* canvas = rect->canvas();
+        if (!rect->GetGameObject().ActiveInHierarchy()) continue;
+        Canvas* canvas = rect->GetCanvas();
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
         ui.push_back({canvas->sortingOrder, ui.size(), rect});
-        if (auto* img = rect->gameObject().GetComponent<UIImage>(); img && img->sprite && img->sprite->texture)
+        if (auto* img = rect->GetGameObject().GetComponent<UIImage>(); img && img->sprite && img->sprite->texture)
             WarmUpFor(*img->sprite->texture, r);
     }
     std::sort(ui.begin(), ui.end(), [](const UIEntry& a, const UIEntry& b) {
@@ -157,8 +157,8 @@ void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
     for (auto& entry : ui) {
         UIRect* rect = entry.rect;
         Rect rc = rect->ScreenRect();
-        GameObject& o = rect->gameObject();
-        if (auto* img = o.GetComponent<UIImage>(); img && img->enabled() && img->color.a > 0) {
+        GameObject& o = rect->GetGameObject();
+        if (auto* img = o.GetComponent<UIImage>(); img && img->IsEnabled() && img->color.a > 0) {
             if (img->sprite && img->sprite->texture) {
                 if (SDL_Texture* tex = TextureFor(*img->sprite->texture, r)) {
                     SDL_FPoint pts[4] = {{rc.x, h - rc.y},
@@ -175,18 +175,18 @@ void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
                 SDL_RenderFillRectF(r, &fr);
             }
         }
-        if (auto* text = o.GetComponent<UIText>(); text && text->enabled() && !text->text.empty()) {
-            Canvas* canvas = rect->canvas();
+        if (auto* text = o.GetComponent<UIText>(); text && text->IsEnabled() && !text->text.empty()) {
+            Canvas* canvas = rect->GetCanvas();
             TextDraw::Run(e, r, *text, rc, canvas ? canvas->ScaleFactor() : 1.0f);
         }
     }
 }
 
 void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float scale) {
-    int px = std::max(4, static_cast<int>(std::lround(t.fontSize * scale)));
+    int px = std::max(4, ClampToInt<int>(std::round(t.fontSize * scale)));
     SDL_Color c = ToSdl(t.color);
     // What the cached texture shows; compared field by field, so that an unchanged text costs no allocation.
-    int width = static_cast<int>(rc.width);
+    int width = ClampToInt<int>(rc.width);
     bool same = t.cacheKey_ == t.text && t.cachePx_ == px && t.cacheWidth_ == width &&
                 t.cacheColor_ == (Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b) && t.cacheOwner_ == r;
     if (!same) {
@@ -197,7 +197,7 @@ void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float 
         t.cacheWidth_ = width;
         t.cacheColor_ = Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
         t.cacheOwner_ = r;
-        TTF_Font* font = e.assets().Font(px);
+        TTF_Font* font = e.GetAssets().Font(px);
         if (!font) return;
         SDL_Color white{c.r, c.g, c.b, 255};
         SDL_Surface* s =

@@ -20,8 +20,8 @@ void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
         .Field("flipX", &SpriteRenderer::flipX);
 }
 
-Bounds SpriteRenderer::bounds() const {
-    const GameObject& o = gameObject();
+Bounds SpriteRenderer::GetBounds() const {
+    const GameObject& o = GetGameObject();
     Bounds b;
     if (!sprite) {
         b.min = b.max = o.Position();

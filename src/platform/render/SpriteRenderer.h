@@ -17,8 +17,8 @@ class SpriteRenderer : public Component {
     void OnDestroy() override;
 
     // World-space axis-aligned box of the drawn sprite (a tilted sprite has a wider box).
-    Bounds bounds() const;
-    bool isVisible() const { return visible_; }
+    Bounds GetBounds() const;
+    bool IsVisible() const { return visible_; }
 
 private:
     friend class Engine;

@@ -33,8 +33,8 @@ void UIRect::OnDestroy() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-Canvas* UIRect::canvas() const {
-    for (const GameObject* o = &gameObject(); o; o = o->Parent())
+Canvas* UIRect::GetCanvas() const {
+    for (const GameObject* o = &GetGameObject(); o; o = o->Parent())
         if (auto* c = o->GetComponent<Canvas>()) return c;
     return nullptr;
 }
@@ -42,9 +42,9 @@ Canvas* UIRect::canvas() const {
 Rect UIRect::ScreenRect() const {
     auto& e = Engine::Instance();
     Rect parent{0, 0, static_cast<float>(e.ScreenWidth()), static_cast<float>(e.ScreenHeight())};
-    if (GameObject* p = gameObject().Parent())
+    if (GameObject* p = GetGameObject().Parent())
         if (auto* pr = p->GetComponent<UIRect>()) parent = pr->ScreenRect();
-    Canvas* c = canvas();
+    Canvas* c = GetCanvas();
     float scale = c ? c->ScaleFactor() : 1.0f;
     float ax = parent.x + anchor.x * parent.width + offset.x * scale;
     float ay = parent.y + anchor.y * parent.height + offset.y * scale;
@@ -90,18 +90,25 @@ void UIButton::Click() {
     for (auto& fn : fns) fn();
 }
 
-GameObject* EventSystem::RaycastUI(const Vec2& screen) {
+static bool IsUnder(const GameObject& o, const GameObject* root) {
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (p == root) return true;
+    return false;
+}
+
+GameObject* EventSystem::RaycastUI(const Vec2& screen, const GameObject* within) {
     auto& e = Engine::Instance();
     GameObject* best = nullptr;
     int bestOrder = 0;
     for (auto* r : e.uiRects) {
-        GameObject& o = r->gameObject();
+        GameObject& o = r->GetGameObject();
         if (!o.ActiveInHierarchy() || o.IsMarkedForDestroy()) continue;
+        if (within && !IsUnder(o, within)) continue;
         auto* b = o.GetComponent<UIButton>();
         auto* img = o.GetComponent<UIImage>();
-        bool blocks = (b && b->enabled() && b->interactable) || (img && img->enabled() && img->raycastTarget);
+        bool blocks = (b && b->IsEnabled() && b->interactable) || (img && img->IsEnabled() && img->raycastTarget);
         if (!blocks) continue;
-        Canvas* c = r->canvas();
+        Canvas* c = r->GetCanvas();
         if (!c || !c->IsActiveAndEnabled()) continue;
         Rect rc = r->ScreenRect();
         if (screen.x < rc.x || screen.x > rc.x + rc.width || screen.y < rc.y || screen.y > rc.y + rc.height) continue;

@@ -30,7 +30,7 @@ class UIRect : public Component {
     void Awake() override;
     void OnDestroy() override;
     Rect ScreenRect() const;  // screen pixels, origin bottom-left
-    Canvas* canvas() const;
+    Canvas* GetCanvas() const;
 };
 
 class UIImage : public Component {
@@ -77,8 +77,9 @@ private:
 class EventSystem : public Component {
     SKY_COMPONENT(EventSystem)
     static void Describe(TypeBuilder<EventSystem>&) {}
-    // The topmost button (or blocking image) under a screen point, if any.
-    static GameObject* RaycastUI(const Vec2& screen);
+    // The topmost button (or blocking image) under a screen point, if any; with within, only that object
+    // and what lies under it in the hierarchy count.
+    static GameObject* RaycastUI(const Vec2& screen, const GameObject* within = nullptr);
 };
 
 }  // namespace eng

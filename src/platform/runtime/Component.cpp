@@ -22,19 +22,19 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_
 
 void Component::Invoke(const std::string& operation, float delay) {
     auto& e = Engine::Instance();
-    e.scheduler().Add(this, owner_->Id(), operation, e.GameTime() + static_cast<double>(delay), 0);
+    e.GetScheduler().Add(this, owner_->Id(), operation, e.GameTime() + static_cast<double>(delay), 0);
 }
 
 void Component::InvokeRepeating(const std::string& operation, float delay, float rate) {
     auto& e = Engine::Instance();
-    e.scheduler().Add(this, owner_->Id(), operation, e.GameTime() + static_cast<double>(delay),
+    e.GetScheduler().Add(this, owner_->Id(), operation, e.GameTime() + static_cast<double>(delay),
                       static_cast<double>(rate));
 }
 
-void Component::CancelInvoke(const std::string& operation) { Engine::Instance().scheduler().Cancel(this, &operation); }
-void Component::CancelInvoke() { Engine::Instance().scheduler().Cancel(this, nullptr); }
+void Component::CancelInvoke(const std::string& operation) { Engine::Instance().GetScheduler().Cancel(this, &operation); }
+void Component::CancelInvoke() { Engine::Instance().GetScheduler().Cancel(this, nullptr); }
 bool Component::IsInvoking(const std::string& operation) const {
-    return Engine::Instance().scheduler().IsScheduled(this, operation);
+    return Engine::Instance().GetScheduler().IsScheduled(this, operation);
 }
 
 void Component::StartCoroutine(const std::string& routine) {
@@ -48,9 +48,9 @@ void Component::StartCoroutine(const std::string& routine) {
 
 void Component::StartCoroutine(Routine routine) {
     if (routine.Done()) return;
-    Engine::Instance().scheduler().StartRoutine(this, owner_->Id(), std::move(routine));
+    Engine::Instance().GetScheduler().StartRoutine(this, owner_->Id(), std::move(routine));
 }
 
-void Component::StopAllCoroutines() { Engine::Instance().scheduler().StopRoutines(this); }
+void Component::StopAllCoroutines() { Engine::Instance().GetScheduler().StopRoutines(this); }
 
 }  // namespace eng

@@ -40,9 +40,9 @@ public:
     // Called when the object is destroyed at the end of a frame, or with its scene.
     virtual void OnDestroy() {}
 
-    GameObject& gameObject() const { return *owner_; }
+    GameObject& GetGameObject() const { return *owner_; }
     const ComponentType& Type() const { return *type_; }
-    bool enabled() const { return enabled_; }
+    bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool value);
     // Enabled, with its object active in the hierarchy.
     bool IsActiveAndEnabled() const;

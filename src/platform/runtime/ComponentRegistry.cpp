@@ -3,6 +3,9 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 
+#include <cmath>
+#include <limits>
+
 namespace eng {
 
 ComponentRegistry& ComponentRegistry::Get() {
@@ -44,13 +47,38 @@ std::string ObjectNameOf(const ObjectHandle& h) {
     return o ? o->name : std::string();
 }
 
+bool JsonToInt(const Json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        auto i = j.get<int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+        out = static_cast<int>(i);
+        return true;
+    }
+    return false;
+}
+
+bool JsonToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    // Narrowing a double beyond a float's range is undefined, and an infinite field has no use.
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 void ReadFloats(const Json& j, float* out, int n, FieldContext& ctx) {
     if (!j.is_array() || static_cast<int>(j.size()) != n)
         ctx.Fail("expects a list of " + std::to_string(n) + " numbers, got " + Describe(j));
     for (int i = 0; i < n; ++i) {
         const Json& e = j[static_cast<size_t>(i)];
         if (!e.is_number()) ctx.Fail("expects a list of numbers, got " + Describe(e) + " in it");
-        out[i] = e.get<float>();
+        if (!JsonToFloat(e, out[i])) ctx.Fail("expects a list of numbers, got one out of range in it");
     }
 }
 
@@ -90,8 +118,8 @@ void FieldCodec<Listener>::Read(const Json& j, Listener& v, FieldContext& ctx) {
     if (j.contains("arg")) {
         const Json& a = j["arg"];
         if (a.is_boolean()) v.arg = a.get<bool>();
-        else if (a.is_number_integer()) v.arg = a.get<int>();
-        else if (a.is_number()) v.arg = a.get<float>();
+        else if (int i = 0; a.is_number_integer() && JsonToInt(a, i)) v.arg = i;
+        else if (float f = 0; a.is_number() && JsonToFloat(a, f)) v.arg = f;
         else if (a.is_string()) v.arg = a.get<std::string>();
         else ctx.Fail("a listener's arg is a number, a text or true/false");
     }
@@ -113,7 +141,7 @@ Json FieldCodec<Listener>::Write(const Listener& v) {
 
 bool ArgAs(const MessageArg& arg, int& out) {
     if (auto* i = std::get_if<int>(&arg)) return out = *i, true;
-    if (auto* f = std::get_if<float>(&arg)) return out = static_cast<int>(*f), true;
+    if (auto* f = std::get_if<float>(&arg)) return TruncateToInt(*f, out);
     return false;
 }
 bool ArgAs(const MessageArg& arg, float& out) {
@@ -131,7 +159,7 @@ bool ArgAs(const MessageArg& arg, std::string& out) {
 }
 
 void LogBadMessageArgument(const Component& c, const std::string& op) {
-    Debug::LogError("message " + op + " to " + c.Type().name + " on \"" + c.gameObject().name +
+    Debug::LogError("message " + op + " to " + c.Type().name + " on \"" + c.GetGameObject().name +
                     "\" has an argument of the wrong kind; ignored");
 }
 

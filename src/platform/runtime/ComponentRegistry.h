@@ -73,11 +73,16 @@ struct FieldCodec;
 std::string Describe(const Json& j);
 std::string ObjectNameOf(const ObjectHandle& h);
 
+// A JSON integer as an int, or false when it has none (out of range).
+bool JsonToInt(const Json& j, int& out);
+// A JSON number as a float, or false when it has none (beyond a float's range).
+bool JsonToFloat(const Json& j, float& out);
+
 template <>
 struct FieldCodec<int> {
     static void Read(const Json& j, int& v, FieldContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expects an integer, got " + Describe(j));
-        v = j.get<int>();
+        if (!JsonToInt(j, v)) ctx.Fail("expects an integer, got one out of range");
     }
     static Json Write(const int& v) { return v; }
 };
@@ -85,7 +90,7 @@ template <>
 struct FieldCodec<float> {
     static void Read(const Json& j, float& v, FieldContext& ctx) {
         if (!j.is_number()) ctx.Fail("expects a number, got " + Describe(j));
-        v = j.get<float>();
+        if (!JsonToFloat(j, v)) ctx.Fail("expects a number, got one out of range");
     }
     static Json Write(const float& v) { return v; }
 };
@@ -110,8 +115,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& v, FieldContext& ctx) {
         const auto& names = EnumNames<E>::names;
         int count = static_cast<int>(std::size(names));
-        if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < count) {
-            v = static_cast<E>(j.get<int>());
+        if (int i = -1; j.is_number_integer() && JsonToInt(j, i) && i >= 0 && i < count) {
+            v = static_cast<E>(i);
             return;
         }
         if (j.is_string())

@@ -15,7 +15,7 @@ nlohmann::json DumpState(Engine& e) {
     j["activeScene"] = e.ActiveSceneName();
     j["loadedScenes"] = e.LoadedSceneNames();
     j["flags"] = Flags::Snapshot();
-    j["prefs"] = e.prefs().ToJson();
+    j["prefs"] = e.GetPrefs().ToJson();
     json objects = json::array();
     for (auto& o : e.Objects()) {
         json oj;
@@ -36,7 +36,7 @@ nlohmann::json DumpState(Engine& e) {
         for (auto& c : o->Components()) {
             json cj;
             cj["type"] = c->Type().name;
-            cj["enabled"] = c->enabled();
+            cj["enabled"] = c->IsEnabled();
             json fields = json::object();
             for (auto& f : c->Type().fields)
                 if (f.write) fields[f.name] = f.write(*c);

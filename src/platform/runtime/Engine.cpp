@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/services/Files.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/Contract.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Preferences.h"
 #include "platform/render/Renderer2D.h"
@@ -54,6 +55,7 @@ static Json ReadJsonFile(const std::string& path, const char* what) {
 
 Engine::Engine(EngineOptions options)
     : assetDir_(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir), dataDir_(options.dataDir) {
+    SKY_CONTRACT(!gEngine, "one engine at a time: the previous one is still there");
     gEngine = this;
     backend_ = options.backend ? std::move(options.backend) : std::make_unique<HeadlessBackend>(540, 960, false);
     audio_ = std::make_unique<AudioSystem>(options.audio);
@@ -86,10 +88,13 @@ Engine::~Engine() {
     assets_.reset();
     audio_.reset();
     backend_.reset();
-    gEngine = nullptr;
+    if (gEngine == this) gEngine = nullptr;
 }
 
-Engine& Engine::Instance() { return *gEngine; }
+Engine& Engine::Instance() {
+    SKY_CONTRACT(gEngine, "Engine::Instance() with no engine");
+    return *gEngine;
+}
 bool Engine::Exists() { return gEngine != nullptr; }
 
 AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
@@ -104,10 +109,42 @@ Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics> sink) {
 
 // ---- the frame ----
 
+void Engine::SetCover(GameObject* root, std::function<void()> onBack) {
+    cover_ = ObjectHandle(root);
+    coverBack_ = std::move(onBack);
+    presses_.clear();
+}
+
+void Engine::ClearCover() {
+    cover_ = {};
+    coverBack_ = nullptr;
+}
+
+namespace {
+// Marks the frame as running for as long as Step runs, however it is left.
+class FrameMark {
+public:
+    explicit FrameMark(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FrameMark() { flag_ = false; }
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+
+private:
+    bool& flag_;
+};
+}  // namespace
+
 void Engine::Step(float realDt) {
+    if (inFrame_) {
+        Debug::LogError("Step called from inside a frame; refused");
+        return;
+    }
+    FrameMark mark(inFrame_);
+    // Decided once, so that a cover closed during this frame still holds the app for the rest of it.
+    GameObject* cover = Cover();
     float dt = std::clamp(realDt, 0.0f, 1.0f / 3.0f);
     unscaledDeltaTime_ = dt;
-    deltaTime_ = dt * timeScale;
+    deltaTime_ = cover ? 0.0f : dt * timeScale;
     realTime_ += dt;
     gameTime_ += deltaTime_;
     audio_->now = realTime_;
@@ -123,9 +160,26 @@ void Engine::Step(float realDt) {
     if (frameInput_.background) prefs_->Save();
     http_->Poll();  // requests that ended are seen by this frame's updates and routines
 
+    if (cover) {
+        bool back = frameInput_.backDown;
+        frameInput_.backDown = false;
+        if (back && coverBack_) {
+            auto onBack = coverBack_;
+            onBack();
+        }
+        DeliverPointers(cover);
+        if (backend_->DrawsEveryFrame()) {
+            Draw();
+            backend_->Present();
+        }
+        DestroyMarked();
+        DropEmptyScenes();
+        return;
+    }
+
     ApplyPendingLoads();   // 2
     StartComponents();     // 3
-    DeliverPointers();     // 4
+    DeliverPointers(nullptr);  // 4
     UpdateComponents();    // 5
     scheduler_.RunDue(gameTime_);          // 6
     scheduler_.ResumeRoutines(gameTime_, frame_);
@@ -175,8 +229,8 @@ GameObject* Engine::HitCollider(const Vec2& viewport) const {
     int bestOrder = 0;
     float bestZ = 0;
     for (auto* col : colliders) {
-        GameObject& o = col->gameObject();
-        if (!col->enabled() || !o.ActiveInHierarchy() || o.destroyMarked_) continue;
+        GameObject& o = col->GetGameObject();
+        if (!col->IsEnabled() || !o.ActiveInHierarchy() || o.destroyMarked_) continue;
         if (!col->OverlapPoint(Vec2(world))) continue;
         auto* r = o.GetComponent<SpriteRenderer>();
         int order = r ? r->sortingOrder : 0;
@@ -191,13 +245,15 @@ GameObject* Engine::HitCollider(const Vec2& viewport) const {
     return best;
 }
 
-void Engine::DeliverPointers() {
+void Engine::DeliverPointers(const GameObject* within) {
     for (const PointerEvent& e : frameInput_.pointers) {
         Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()), e.viewport.y * static_cast<float>(ScreenHeight()));
         if (e.down) {
             Press press{e.finger, {}, {}};
-            if (GameObject* ui = EventSystem::RaycastUI(screen)) {
+            if (GameObject* ui = EventSystem::RaycastUI(screen, within)) {
                 press.button = ObjectHandle(ui);
+            } else if (within) {
+                // Under a cover a press that misses its buttons reaches nothing.
             } else if (GameObject* hit = HitCollider(e.viewport)) {
                 press.object = ObjectHandle(hit);
                 size_t n = hit->components_.size();
@@ -221,7 +277,7 @@ void Engine::DeliverPointers() {
             }
         }
         if (GameObject* b = press.button.Get())
-            if (EventSystem::RaycastUI(screen) == b)
+            if (EventSystem::RaycastUI(screen, within) == b)
                 if (auto* button = b->GetComponent<UIButton>()) button->Click();
     }
 }
@@ -235,7 +291,7 @@ void Engine::ComputeVisibility() {
     for (auto* r : renderers) {
         bool visible = false;
         if (r->IsActiveAndEnabled() && r->sprite) {
-            Bounds b = r->bounds();
+            Bounds b = r->GetBounds();
             for (auto& v : views)
                 if (b.max.x > v.min.x && b.min.x < v.max.x && b.max.y > v.min.y && b.min.y < v.max.y) visible = true;
         }
@@ -244,7 +300,7 @@ void Engine::ComputeVisibility() {
         r->wasVisible_ = visible;
     }
     for (auto* r : left) {
-        GameObject& o = r->gameObject();
+        GameObject& o = r->GetGameObject();
         if (o.destroyMarked_) continue;
         size_t n = o.components_.size();
         for (size_t k = 0; k < n && k < o.components_.size(); ++k) {
@@ -267,19 +323,13 @@ void Engine::Register(std::unique_ptr<GameObject> o, int sceneId) {
     objects_.push_back(std::move(o));
 }
 
-void Engine::Adopt(std::vector<std::unique_ptr<GameObject>> roots, int sceneId) {
+void Engine::Adopt(BuiltObjects built, int sceneId) {
     std::vector<GameObject*> order;
-    for (auto& root : roots) {
-        // Ownership of every object of the tree, the root included, passes to Register below.
-        std::vector<GameObject*> stack{root.release()};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            order.push_back(o);
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-        }
+    order.reserve(built.Count());
+    for (auto& o : built.Release()) {
+        order.push_back(o.get());
+        Register(std::move(o), sceneId);
     }
-    for (auto* o : order) Register(std::unique_ptr<GameObject>(o), sceneId);
     for (auto* o : order)
         if (o->ActiveInHierarchy() && !o->destroyMarked_) ActivateComponents(*o);
 }
@@ -322,20 +372,18 @@ GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, 
         Debug::LogError("Instantiate called with no template");
         return nullptr;
     }
-    std::unique_ptr<GameObject> o;
+    BuiltObjects built;
     try {
-        o = loader_->BuildTemplate(*templ);
+        built = loader_->BuildTemplate(*templ);
     } catch (const LoadError& e) {
         Debug::LogError(e.what());
         return nullptr;
     }
-    o->localPosition = position;
-    o->localRotation = rotation;
-    GameObject* raw = o.get();
-    std::vector<std::unique_ptr<GameObject>> roots;
-    roots.push_back(std::move(o));
-    Adopt(std::move(roots), LoadingSceneId());
-    return raw;
+    GameObject* root = built.Roots().front();
+    root->localPosition = position;
+    root->localRotation = rotation;
+    Adopt(std::move(built), LoadingSceneId());
+    return root;
 }
 
 void Engine::WarmUp(const TemplatePtr& templ) {
@@ -373,15 +421,20 @@ void Engine::DestroyMarked() {
         std::vector<GameObject*> batch;
         batch.swap(toDestroy_);
         for (auto* o : batch) DestroyNow(o);
+        // Only this batch is freed: an OnDestroy above may have marked more objects, which go in the next
+        // round. Freeing them here, or leaving a freed child in a parent of a later round, would leave that
+        // round walking freed objects.
+        std::sort(batch.begin(), batch.end());
+        auto inBatch = [&](const GameObject* o) { return std::binary_search(batch.begin(), batch.end(), o); };
         for (auto* o : batch) {
-            if (o->parent_ && !o->parent_->destroyMarked_) {
+            if (o->parent_ && !inBatch(o->parent_)) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
             byId_.erase(o->Id());
         }
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return o->destroyMarked_; }),
+                                      [&](const std::unique_ptr<GameObject>& o) { return inBatch(o.get()); }),
                        objects_.end());
     }
 }
@@ -456,7 +509,13 @@ void Engine::ReloadActiveScene() {
     if (!name.empty()) LoadScene(name);
 }
 
-bool Engine::LoadSceneNow(const std::string& name, bool additive) { return DoLoad(name, additive); }
+bool Engine::LoadSceneNow(const std::string& name, bool additive) {
+    if (inFrame_) {
+        Debug::LogError("LoadSceneNow(\"" + name + "\") called during a frame; refused (LoadScene loads it next frame)");
+        return false;
+    }
+    return DoLoad(name, additive);
+}
 
 void Engine::ApplyPendingLoads() {
     std::vector<PendingLoad> loads;
@@ -465,12 +524,12 @@ void Engine::ApplyPendingLoads() {
 }
 
 bool Engine::DoLoad(const std::string& name, bool additive) {
-    std::vector<std::unique_ptr<GameObject>> roots;
+    BuiltObjects built;
     auto code = codeScenes_.find(name);
     if (code == codeScenes_.end()) {
         try {
             auto data = dataScenes_.find(name);
-            roots = data != dataScenes_.end() ? loader_->BuildScene("scene " + name, data->second)
+            built = data != dataScenes_.end() ? loader_->BuildScene("scene " + name, data->second)
                                               : loader_->BuildSceneFile(name);
         } catch (const LoadError& e) {
             Debug::LogError(std::string("scene \"") + name + "\" did not load: " + e.what());
@@ -501,7 +560,7 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
     }
     loadingSceneId_ = id;
     if (code != codeScenes_.end()) code->second();
-    else Adopt(std::move(roots), id);
+    else Adopt(std::move(built), id);
     loadingSceneId_ = 0;
     Debug::Log("scene loaded: " + name);
     auto callbacks = sceneLoaded_;
@@ -581,7 +640,7 @@ int Engine::ScreenHeight() const { return backend_->Height(); }
 
 Camera* Engine::MainCamera() const {
     for (auto* c : cameras)
-        if (c->gameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
+        if (c->GetGameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/render/Assets.h"
 #include "platform/backend/Backend.h"
+#include "platform/runtime/BuiltObjects.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/HttpClient.h"
 #include "platform/input/Input.h"
@@ -86,6 +87,7 @@ public:
     void LoadScene(int buildIndex, bool additive = false);
     void ReloadActiveScene();
     // Loads a scene now, outside the frame (start-up and tests); false with the error logged when it fails.
+    // From inside a frame it is refused with an error line: it would free the objects the frame walks.
     bool LoadSceneNow(const std::string& name, bool additive = false);
     std::string ActiveSceneName() const;
     std::string SceneNameOf(int sceneId) const;
@@ -129,32 +131,43 @@ public:
     std::vector<Camera*> cameras;
     std::vector<UIRect*> uiRects;
 
-    Scheduler& scheduler() { return scheduler_; }
-    TweenManager& tweens() { return tweens_; }
-    AssetStore& assets() { return *assets_; }
-    AudioSystem& audio() { return *audio_; }
-    Preferences& prefs() { return *prefs_; }
-    Backend& backend() { return *backend_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+    TweenManager& GetTweens() { return tweens_; }
+    AssetStore& GetAssets() { return *assets_; }
+    // Starts decoding a template's pictures on worker threads: what is announced as coming is ready when drawn.
+    void WarmUp(const TemplatePtr& templ);
+    AudioSystem& GetAudio() { return *audio_; }
+    Preferences& GetPrefs() { return *prefs_; }
+    Backend& GetBackend() { return *backend_; }
     // Web requests, moved along in step 1 of every frame.
-    HttpClient& http() { return *http_; }
+    HttpClient& GetHttp() { return *http_; }
     // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).
-    AdNetwork& adNetwork() { return *adNetwork_; }
-    Analytics& analytics() { return *analytics_; }
+    AdNetwork& GetAdNetwork() { return *adNetwork_; }
+    Analytics& GetAnalytics() { return *analytics_; }
     // Installs an implementation and returns it; null puts the null one back.
     AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork> network);
     Analytics& SetAnalytics(std::unique_ptr<Analytics> sink);
 
-    // Used by the loader.
+    // A system screen in front of the app, as a full-screen ad is on a phone. While a cover is up the app
+    // stands still under it: no game time passes, and no scene load, Start, Update, schedule, routine, tween
+    // or visibility change runs. Presses reach only the cover's own UI, presses begun before it are dropped,
+    // and the back key calls onBack. The time scale is left alone, so the game finds it as it was.
+    void SetCover(GameObject* root, std::function<void()> onBack = {});
+    void ClearCover();
+    GameObject* Cover() const { return cover_.Get(); }
+
+private:
+    // The loader makes objects with the engine's ids; objects and components pass their activation on.
+    friend class SceneLoader;
+    friend class GameObject;
+    friend class Component;
     std::unique_ptr<GameObject> NewDetached(const std::string& name);
-    // Starts decoding a template's pictures on worker threads: what is announced as coming is ready when drawn.
-    void WarmUp(const TemplatePtr& templ);
-    // Registers loaded objects (roots with their children) and runs their creation calls.
-    void Adopt(std::vector<std::unique_ptr<GameObject>> roots, int sceneId);
+    // Registers built objects (roots with their children) and runs their creation calls.
+    void Adopt(BuiltObjects built, int sceneId);
     int LoadingSceneId() const { return loadingSceneId_ ? loadingSceneId_ : activeSceneId_; }
     void ActivateComponents(GameObject& o);  // Awake and OnEnable for a live object that became active
     void DeactivateComponents(GameObject& o);
 
-private:
     struct SceneSlot {
         int id;
         std::string name;
@@ -171,7 +184,7 @@ private:
     void ApplyPendingLoads();
     bool DoLoad(const std::string& name, bool additive);
     void StartComponents();
-    void DeliverPointers();
+    void DeliverPointers(const GameObject* within);
     void UpdateComponents();
     void ComputeVisibility();
     void DestroyMarked();
@@ -210,12 +223,15 @@ private:
 
     InputFrame injected_, frameInput_;
     std::vector<Press> presses_;
+    ObjectHandle cover_;
+    std::function<void()> coverBack_;
     std::vector<Bounds> views_;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double gameTime_ = 0, realTime_ = 0, levelLoadTime_ = 0;
     long long frame_ = 0;
     bool quitRequested_ = false, shutDown_ = false;
+    bool inFrame_ = false;  // Step is running: nothing may free what it walks
     long long fixedNow_ = 0;
     bool hasFixedNow_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
 
 namespace eng {
 
@@ -43,7 +44,14 @@ void GameObject::RefreshActive(bool wasActive) {
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
-    if (parent == parent_ || parent == this) return;
+    if (parent == parent_) return;
+    for (const GameObject* p = parent; p; p = p->parent_)
+        if (p == this) {
+            Debug::LogError("\"" + name + "\" cannot be made a child of " +
+                            (parent == this ? std::string("itself") : "its own descendant \"" + parent->name + "\"") +
+                            "; refused");
+            return;
+        }
     Vec3 worldPos = Position();
     Quat worldRot = Rotation();
     if (parent_) {

@@ -25,7 +25,7 @@ public:
 
     ObjectId Id() const { return id_; }
     int SceneId() const { return sceneId_; }
-    bool activeSelf() const { return active_; }
+    bool IsActiveSelf() const { return active_; }
     bool ActiveInHierarchy() const;
     void SetActive(bool value);
     bool IsMarkedForDestroy() const { return destroyMarked_; }

@@ -3,6 +3,8 @@
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace eng {
@@ -37,5 +39,26 @@ Quat FromEulerDegrees(const Vec3& degrees);
 Vec3 ToEulerDegrees(const Quat& q);
 
 std::string ToString(const Vec3& v);
+
+// Converting a float that is not finite or lies outside an integer type's range is undefined behaviour;
+// these two are the only ways the engine turns floats into integers where the float comes from outside.
+// The integer that v truncates to, or false when there is none.
+template <class I>
+bool TruncateToInt(double v, I& out) {
+    // The upper bound is a power of two, exact as a double, and itself out of range.
+    constexpr double lo = static_cast<double>(std::numeric_limits<I>::min());
+    constexpr double hi = 2.0 * static_cast<double>(std::numeric_limits<I>::max() / 2 + 1);
+    if (!(v > lo - 1.0 && v < hi)) return false;
+    out = static_cast<I>(v);
+    return true;
+}
+// The integer that v truncates to, held to the type's range; 0 for NaN.
+template <class I>
+I ClampToInt(double v) {
+    I out{};
+    if (TruncateToInt(v, out)) return out;
+    if (std::isnan(v)) return 0;
+    return v < 0 ? std::numeric_limits<I>::min() : std::numeric_limits<I>::max();
+}
 
 }  // namespace eng

@@ -1,12 +1,14 @@
 #include "platform/runtime/SceneLoader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <unordered_map>
 
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/Files.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/Files.h"
 
 namespace eng {
 namespace {
@@ -14,22 +16,73 @@ namespace {
 const std::set<std::string> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation", "euler",
                                            "scale", "children", "components", "template", "keepOnLoad"};
 
-class FileContext : public FieldContext {
+// The deepest nesting of lists and objects in a value, walked without recursion: a hostile file may nest
+// far deeper than the stack would take.
+int NestingOf(const Json& root) {
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        auto [j, depth] = stack.back();
+        stack.pop_back();
+        if (!j->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        if (depth > SceneFileLimits::kNesting) break;
+        for (const Json& e : *j) stack.push_back({&e, depth + 1});
+    }
+    return deepest;
+}
+
+Json ParseFile(const std::string& file, const std::string& text) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw LoadError(file + ": not valid JSON: " + e.what());
+    }
+}
+
+std::string ReadFile(const std::string& file, const std::string& path, const char* what) {
+    if (auto text = Files::Read(path, SceneFileLimits::kFileBytes)) return std::move(*text);
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > SceneFileLimits::kFileBytes)
+        throw LoadError(file + ": larger than " + std::to_string(SceneFileLimits::kFileBytes) + " bytes");
+    throw LoadError(file + ": no such " + what + " file");
+}
+
+void CheckNesting(const std::string& file, const Json& data) {
+    if (NestingOf(data) > SceneFileLimits::kNesting)
+        throw LoadError(file + ": nested deeper than " + std::to_string(SceneFileLimits::kNesting) + " levels");
+}
+
+// Keeps a template on the list of those being placed for as long as its objects are built.
+class Placing {
 public:
-    FileContext(SceneLoader& loader, AssetStore& assets, std::string file)
-        : loader_(loader), assets_(assets), file_(std::move(file)) {}
+    Placing(std::vector<std::string>& list, const std::string& path) : list_(list) { list_.push_back(path); }
+    ~Placing() { list_.pop_back(); }
+    Placing(const Placing&) = delete;
+    Placing& operator=(const Placing&) = delete;
+
+private:
+    std::vector<std::string>& list_;
+};
+
+}  // namespace
+
+class SceneLoader::Build : public FieldContext {
+public:
+    Build(SceneLoader& loader, std::string file) : loader_(loader), file_(std::move(file)) {}
 
     [[noreturn]] void Fail(const std::string& what) override { throw LoadError(Where() + what); }
     SpritePtr LoadSprite(const Json& value) override {
         if (!value.is_string() && !(value.is_object() && value.contains("texture") && value["texture"].is_string()))
             Fail("expects a sprite path, got " + Describe(value));
-        SpritePtr sprite = assets_.LoadSprite(value);
+        SpritePtr sprite = loader_.assets_.LoadSprite(value);
         if (pictures_ && sprite && sprite->texture &&
             std::find(pictures_->begin(), pictures_->end(), sprite->texture) == pictures_->end())
             pictures_->push_back(sprite->texture);
         return sprite;
     }
-    AudioClipPtr LoadClip(const std::string& path) override { return assets_.LoadClip(path); }
+    AudioClipPtr LoadClip(const std::string& path) override { return loader_.assets_.LoadClip(path); }
     TemplatePtr LoadTemplate(const std::string& path) override {
         try {
             return loader_.LoadTemplate(path);
@@ -41,23 +94,17 @@ public:
         pending_.push_back({namePath, std::move(set), object_, component_, field_});
     }
 
-    std::string Where() const {
-        std::string w = file_;
-        if (!object_.empty()) w += ", object \"" + object_ + "\"";
-        if (!component_.empty()) w += ", component " + component_;
-        if (!field_.empty()) w += ", field \"" + field_ + "\"";
-        return w + ": ";
+    // Builds one object entry with its children into made_; a bad value of any kind becomes a LoadError
+    // that names the place, never an escaping library exception.
+    GameObject* Object(const Json& entry, GameObject* parent, const std::string& parentPath, int depth) {
+        try {
+            return BuildObject(entry, parent, parentPath, depth);
+        } catch (const Json::exception& e) {
+            Fail(std::string("unreadable value: ") + e.what());
+        }
     }
 
-    GameObject* Lookup(const std::string& path) const {
-        for (auto& [p, o] : paths_)
-            if (p == path) return o;
-        if (path.find('/') == std::string::npos)
-            for (auto& [p, o] : paths_)
-                if (o->name == path) return o;
-        return nullptr;
-    }
-
+    // Sets every object reference once all objects of the file exist.
     void ResolveAll() {
         for (auto& r : pending_) {
             object_ = r.object;
@@ -71,6 +118,149 @@ public:
                 Fail(e.what());
             }
         }
+        pending_.clear();
+    }
+
+    BuiltObjects made_;
+
+private:
+    std::string Where() const {
+        std::string w = file_;
+        if (!object_.empty()) w += ", object \"" + object_ + "\"";
+        if (!component_.empty()) w += ", component " + component_;
+        if (!field_.empty()) w += ", field \"" + field_ + "\"";
+        return w + ": ";
+    }
+
+    GameObject* Lookup(const std::string& path) const {
+        auto it = byPath_.find(path);
+        if (it != byPath_.end()) return it->second;
+        if (path.find('/') == std::string::npos) {
+            auto n = byName_.find(path);
+            if (n != byName_.end()) return n->second;
+        }
+        return nullptr;
+    }
+
+    // An object entry, or a placed template's data (base) with the placing entry's keys over it.
+    struct Entry {
+        const Json* base;
+        const Json* over;
+        const Json* Find(const char* key) const {
+            if (over && over->contains(key)) return &(*over)[key];
+            return base->contains(key) ? &(*base)[key] : nullptr;
+        }
+    };
+
+    void ReadTransform(const Entry& e, GameObject& o) {
+        auto at = [&](const char* key) {
+            field_ = key;
+            return e.Find(key);
+        };
+        if (const Json* v = at("position")) FieldCodec<Vec3>::Read(*v, o.localPosition, *this);
+        if (const Json* v = at("rotation")) FieldCodec<Quat>::Read(*v, o.localRotation, *this);
+        if (const Json* v = at("euler")) {
+            Vec3 angles;
+            FieldCodec<Vec3>::Read(*v, angles, *this);
+            o.localRotation = FromEulerDegrees(angles);
+        }
+        if (const Json* v = at("scale")) FieldCodec<Vec3>::Read(*v, o.localScale, *this);
+        field_.clear();
+    }
+
+    void ReadComponents(const Json& list, GameObject& o) {
+        if (!list.is_array()) Fail("\"components\" expects a list");
+        for (auto& cj : list) {
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                Fail("a component entry needs a \"type\"");
+            std::string typeName = cj["type"].get<std::string>();
+            const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+            if (!type) Fail("unknown component type \"" + typeName + "\"");
+            component_ = typeName;
+            auto c = type->create();
+            Component* raw = c.get();
+            bool enabled = true;
+            for (auto& [k, v] : cj.items()) {
+                if (k == "type") continue;
+                if (k == "enabled") {
+                    if (!v.is_boolean()) Fail("\"enabled\" expects true or false");
+                    enabled = v.get<bool>();
+                    continue;
+                }
+                const FieldInfo* f = type->Field(k);
+                if (!f || !f->editor) Fail("unknown field \"" + k + "\"");
+                field_ = k;
+                f->read(*raw, v, *this);
+                field_.clear();
+            }
+            raw->SetEnabled(enabled);
+            o.Attach(std::move(c), *type);
+            component_.clear();
+        }
+    }
+
+    GameObject* BuildObject(const Json& entry, GameObject* parent, const std::string& parentPath, int depth) {
+        if (!entry.is_object()) Fail("an object entry must be a JSON object, got " + Describe(entry));
+        if (depth > SceneFileLimits::kObjectDepth)
+            Fail("objects nested deeper than " + std::to_string(SceneFileLimits::kObjectDepth) + " levels");
+        if (made_.Count() >= SceneFileLimits::kObjects)
+            Fail("more than " + std::to_string(SceneFileLimits::kObjects) + " objects");
+        // A placed template is read from the template's own data, with the placing entry's keys over it; the
+        // template's data is shared, never copied, however often it is placed.
+        Entry e{&entry, nullptr};
+        std::unique_ptr<Placing> placing;
+        if (entry.contains("template")) {
+            if (!entry["template"].is_string()) Fail("\"template\" expects a template path");
+            if (entry.contains("components") || entry.contains("children"))
+                Fail("a placed template takes no components or children of its own");
+            TemplatePtr t = LoadTemplate(entry["template"].get<std::string>());
+            auto& chain = loader_.placing_;
+            if (auto at = std::find(chain.begin(), chain.end(), t->path); at != chain.end()) {
+                std::string names;
+                for (auto it = at; it != chain.end(); ++it) names += *it + " -> ";
+                Fail("template " + t->path + " places itself: " + names + t->path);
+            }
+            placing = std::make_unique<Placing>(chain, t->path);
+            if (!t->root.is_object()) Fail("an object entry must be a JSON object, got " + Describe(t->root));
+            e = {&t->root, &entry};
+        }
+        const Json* nameValue = e.Find("name");
+        if (nameValue && !nameValue->is_string()) Fail("\"name\" expects a text, got " + Describe(*nameValue));
+        std::string name = nameValue ? nameValue->get<std::string>() : std::string("Object");
+        if (name.size() > SceneFileLimits::kNameBytes)
+            Fail("an object name is longer than " + std::to_string(SceneFileLimits::kNameBytes) + " bytes");
+        std::string saved = object_;
+        object_ = name;
+        for (const Json* part : {e.base, e.over})
+            if (part)
+                for (auto& [k, v] : part->items())
+                    if (!kObjectKeys.count(k)) Fail("unknown object key \"" + k + "\"");
+        GameObject* o = made_.Add(loader_.engine_.NewDetached(name));
+        if (parent) o->SetParent(parent, false);
+        else made_.AddRoot(o);
+        if (const Json* tag = e.Find("tag")) {
+            if (!tag->is_string()) Fail("\"tag\" expects a text");
+            o->tag = tag->get<std::string>();
+        }
+        if (const Json* active = e.Find("active")) {
+            if (!active->is_boolean()) Fail("\"active\" expects true or false");
+            o->SetActive(active->get<bool>());
+        }
+        if (const Json* keep = e.Find("keepOnLoad")) {
+            if (!keep->is_boolean()) Fail("\"keepOnLoad\" expects true or false");
+            o->keepOnLoad = keep->get<bool>();
+        }
+        ReadTransform(e, *o);
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        byPath_.emplace(path, o);
+        byName_.emplace(name, o);
+        if (const Json* components = e.Find("components")) ReadComponents(*components, *o);
+        if (const Json* children = e.Find("children")) {
+            if (!children->is_array()) Fail("\"children\" expects a list");
+            for (auto& ch : *children) BuildObject(ch, o, path, depth + 1);
+        }
+        object_ = saved;
+        return o;
     }
 
     struct Pending {
@@ -79,196 +269,62 @@ public:
         std::string object, component, field;
     };
     SceneLoader& loader_;
-    AssetStore& assets_;
     std::string file_;
     std::string object_, component_, field_;
-    std::vector<std::pair<std::string, GameObject*>> paths_;
+    // The first object of a path (or of a plain name) is the one that references find.
+    std::unordered_map<std::string, GameObject*> byPath_, byName_;
     std::vector<Pending> pending_;
     std::vector<std::shared_ptr<Texture>>* pictures_ = nullptr;  // collects what the file shows, when set
 };
 
-// Children are released from their unique_ptr while building; this frees a detached tree on failure.
-void FreeTree(GameObject* o) {
-    for (auto* c : std::vector<GameObject*>(o->Children())) FreeTree(c);
-    delete o;
-}
-
-void ReadTransform(const Json& j, GameObject& o, FileContext& ctx) {
-    ctx.field_ = "position";
-    if (j.contains("position")) FieldCodec<Vec3>::Read(j["position"], o.localPosition, ctx);
-    ctx.field_ = "rotation";
-    if (j.contains("rotation")) FieldCodec<Quat>::Read(j["rotation"], o.localRotation, ctx);
-    ctx.field_ = "euler";
-    if (j.contains("euler")) {
-        Vec3 e;
-        FieldCodec<Vec3>::Read(j["euler"], e, ctx);
-        o.localRotation = FromEulerDegrees(e);
-    }
-    ctx.field_ = "scale";
-    if (j.contains("scale")) FieldCodec<Vec3>::Read(j["scale"], o.localScale, ctx);
-    ctx.field_.clear();
-}
-
-std::unique_ptr<GameObject> BuildObject(Engine& engine, SceneLoader& loader, const Json& jIn,
-                                        const std::string& parentPath, FileContext& ctx) {
-    if (!jIn.is_object()) ctx.Fail("an object entry must be a JSON object, got " + Describe(jIn));
-    Json j = jIn;
-    Json tmplComponents, tmplChildren;
-    if (j.contains("template")) {
-        // A template placed in a scene file: its own data, with name, tag, active and transform overridable.
-        if (!j["template"].is_string()) ctx.Fail("\"template\" expects a template path");
-        TemplatePtr t = ctx.LoadTemplate(j["template"].get<std::string>());
-        Json base = t->root;
-        for (auto& [k, v] : j.items())
-            if (k != "template") base[k] = v;
-        if (j.contains("components") || j.contains("children"))
-            ctx.Fail("a placed template takes no components or children of its own");
-        j = base;
-    }
-    std::string name = j.value("name", std::string("Object"));
-    if (j.contains("name") && !j["name"].is_string()) ctx.Fail("\"name\" expects a text");
-    std::string saved = ctx.object_;
-    ctx.object_ = name;
-    for (auto& [k, v] : j.items())
-        if (!kObjectKeys.count(k)) ctx.Fail("unknown object key \"" + k + "\"");
-    auto o = engine.NewDetached(name);
-    if (j.contains("tag")) {
-        if (!j["tag"].is_string()) ctx.Fail("\"tag\" expects a text");
-        o->tag = j["tag"].get<std::string>();
-    }
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) ctx.Fail("\"active\" expects true or false");
-        o->SetActive(j["active"].get<bool>());
-    }
-    if (j.contains("keepOnLoad")) {
-        if (!j["keepOnLoad"].is_boolean()) ctx.Fail("\"keepOnLoad\" expects true or false");
-        o->keepOnLoad = j["keepOnLoad"].get<bool>();
-    }
-    ReadTransform(j, *o, ctx);
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    ctx.paths_.push_back({path, o.get()});
-
-    if (j.contains("components")) {
-        if (!j["components"].is_array()) ctx.Fail("\"components\" expects a list");
-        for (auto& cj : j["components"]) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                ctx.Fail("a component entry needs a \"type\"");
-            std::string typeName = cj["type"].get<std::string>();
-            const ComponentType* type = ComponentRegistry::Get().Find(typeName);
-            if (!type) ctx.Fail("unknown component type \"" + typeName + "\"");
-            ctx.component_ = typeName;
-            auto c = type->create();
-            Component* raw = c.get();
-            bool enabled = true;
-            for (auto& [k, v] : cj.items()) {
-                if (k == "type") continue;
-                if (k == "enabled") {
-                    if (!v.is_boolean()) ctx.Fail("\"enabled\" expects true or false");
-                    enabled = v.get<bool>();
-                    continue;
-                }
-                const FieldInfo* f = type->Field(k);
-                if (!f || !f->editor) ctx.Fail("unknown field \"" + k + "\"");
-                ctx.field_ = k;
-                f->read(*raw, v, ctx);
-                ctx.field_.clear();
-            }
-            raw->SetEnabled(enabled);
-            o->Attach(std::move(c), *type);
-            ctx.component_.clear();
-        }
-    }
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) ctx.Fail("\"children\" expects a list");
-        try {
-            for (auto& ch : j["children"]) {
-                auto child = BuildObject(engine, loader, ch, path, ctx);
-                GameObject* raw = child.release();  // owned by the engine once adopted; parent keeps the link
-                raw->SetParent(o.get(), false);
-            }
-        } catch (...) {
-            // The children built before the bad one hang only by the parent's links.
-            for (auto* c : std::vector<GameObject*>(o->Children())) FreeTree(c);
-            throw;
-        }
-    }
-    ctx.object_ = saved;
-    return o;
-}
-
-}  // namespace
-
 SceneLoader::SceneLoader(Engine& engine, AssetStore& assets) : engine_(engine), assets_(assets) {}
 
-std::vector<std::unique_ptr<GameObject>> SceneLoader::BuildSceneFile(const std::string& name) {
+BuiltObjects SceneLoader::BuildSceneFile(const std::string& name) {
     std::string file = "scenes/" + name + ".json";
-    auto text = Files::Read(assets_.Resolve(file), 16u << 20);
-    if (!text) throw LoadError(file + ": no such scene file");
-    Json data;
-    try {
-        data = Json::parse(*text);
-    } catch (const Json::exception& e) {
-        throw LoadError(file + ": not valid JSON: " + e.what());
-    }
-    return BuildScene(file, data);
+    return BuildScene(file, ParseFile(file, ReadFile(file, assets_.Resolve(file), "scene")));
 }
 
-std::vector<std::unique_ptr<GameObject>> SceneLoader::BuildScene(const std::string& file, const Json& data) {
-    FileContext ctx(*this, assets_, file);
+BuiltObjects SceneLoader::BuildScene(const std::string& file, const Json& data) {
+    CheckNesting(file, data);
+    Build build(*this, file);
     if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
-        ctx.Fail("a scene file holds {\"objects\": [...]}");
+        build.Fail("a scene file holds {\"objects\": [...]}");
     // "warmUp": sprites and templates that the scene shows later, decoded on worker threads from the start.
     if (data.contains("warmUp")) {
-        if (!data["warmUp"].is_array()) ctx.Fail("\"warmUp\" expects a list of sprite and template paths");
+        if (!data["warmUp"].is_array()) build.Fail("\"warmUp\" expects a list of sprite and template paths");
         for (auto& w : data["warmUp"]) {
-            if (!w.is_string()) ctx.Fail("\"warmUp\" expects a list of sprite and template paths");
+            if (!w.is_string()) build.Fail("\"warmUp\" expects a list of sprite and template paths");
             const std::string path = w.get<std::string>();
-            if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) engine_.WarmUp(ctx.LoadTemplate(path));
-            else assets_.WarmUp(w);
+            if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
+                engine_.WarmUp(build.LoadTemplate(path));
+            else
+                assets_.WarmUp(w);
         }
     }
-    std::vector<GameObject*> roots;
-    try {
-        for (auto& oj : data["objects"]) roots.push_back(BuildObject(engine_, *this, oj, "", ctx).release());
-        ctx.ResolveAll();
-    } catch (...) {
-        for (auto* r : roots) FreeTree(r);
-        throw;
-    }
-    std::vector<std::unique_ptr<GameObject>> out;
-    for (auto* r : roots) out.emplace_back(r);
-    return out;
+    for (auto& oj : data["objects"]) build.Object(oj, nullptr, "", 1);
+    build.ResolveAll();
+    return std::move(build.made_);
 }
 
 TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
     auto it = assets_.templates.find(path);
     if (it != assets_.templates.end()) return it->second;
-    auto text = Files::Read(assets_.Resolve(path), 4u << 20);
-    if (!text) throw LoadError(path + ": no such template file");
+    Json j = ParseFile(path, ReadFile(path, assets_.Resolve(path), "template"));
     auto t = std::make_shared<TemplateAsset>();
     t->path = path;
-    try {
-        Json j = Json::parse(*text);
-        if (!j.is_object() || !j.contains("object")) throw LoadError(path + ": a template file holds {\"object\": {...}}");
-        t->root = j["object"];
-    } catch (const Json::exception& e) {
-        throw LoadError(path + ": not valid JSON: " + e.what());
-    }
+    CheckNesting(path, j);
+    if (!j.is_object() || !j.contains("object")) throw LoadError(path + ": a template file holds {\"object\": {...}}");
+    t->root = std::move(j["object"]);
     // Cached before the check so that templates may refer to each other.
     assets_.templates[path] = t;
     try {
-        // The check's objects are never adopted; their children hang only by the parent's links. The check
-        // also learns which pictures the template shows, to be warmed up before it is placed.
-        FileContext ctx(*this, assets_, t->path);
-        ctx.pictures_ = &t->textures;
-        GameObject* root = BuildObject(engine_, *this, t->root, "", ctx).release();
-        try {
-            ctx.ResolveAll();
-        } catch (...) {
-            FreeTree(root);
-            throw;
-        }
-        FreeTree(root);
+        // The check: its objects are never adopted. It also learns which pictures the template shows, to be
+        // warmed up before it is placed.
+        Build build(*this, t->path);
+        build.pictures_ = &t->textures;
+        Placing placing(placing_, t->path);
+        build.Object(t->root, nullptr, "", 1);
+        build.ResolveAll();
     } catch (...) {
         assets_.templates.erase(path);
         throw;
@@ -276,16 +332,12 @@ TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
     return t;
 }
 
-std::unique_ptr<GameObject> SceneLoader::BuildTemplate(const TemplateAsset& templ) {
-    FileContext ctx(*this, assets_, templ.path);
-    GameObject* root = BuildObject(engine_, *this, templ.root, "", ctx).release();
-    try {
-        ctx.ResolveAll();
-    } catch (...) {
-        FreeTree(root);
-        throw;
-    }
-    return std::unique_ptr<GameObject>(root);
+BuiltObjects SceneLoader::BuildTemplate(const TemplateAsset& templ) {
+    Build build(*this, templ.path);
+    Placing placing(placing_, templ.path);
+    build.Object(templ.root, nullptr, "", 1);
+    build.ResolveAll();
+    return std::move(build.made_);
 }
 
 }  // namespace eng

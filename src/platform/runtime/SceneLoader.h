@@ -1,8 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/BuiltObjects.h"
 #include "platform/runtime/ComponentRegistry.h"
 
 namespace eng {
@@ -11,19 +13,33 @@ class Engine;
 class AssetStore;
 class GameObject;
 
+// How big a scene or template file may be. Files come from the asset folder and, later, from downloads;
+// past these a file is refused with an error line rather than costing the device its memory or its stack.
+struct SceneFileLimits {
+    static constexpr size_t kFileBytes = 4u << 20;  // one scene or template file
+    static constexpr int kNesting = 100;             // lists and objects inside each other, anywhere in a file
+    static constexpr int kObjectDepth = 32;          // children of children, placed templates included
+    static constexpr size_t kObjects = 10000;        // objects made by one build, placed templates included
+    static constexpr size_t kNameBytes = 256;        // an object's name
+};
+
 // Turns scene and template files into objects. Everything is built and checked before any object goes
 // live, so a bad file leaves nothing half made; the error names the file and the object.
 class SceneLoader {
 public:
     SceneLoader(Engine& engine, AssetStore& assets);
     // Builds the objects of a scene file (scenes/NAME.json) or of in-memory scene data.
-    std::vector<std::unique_ptr<GameObject>> BuildScene(const std::string& file, const Json& data);
-    std::vector<std::unique_ptr<GameObject>> BuildSceneFile(const std::string& name);
+    BuiltObjects BuildScene(const std::string& file, const Json& data);
+    BuiltObjects BuildSceneFile(const std::string& name);
     // Parses and checks a template file once; later calls return the same template.
     TemplatePtr LoadTemplate(const std::string& path);
-    std::unique_ptr<GameObject> BuildTemplate(const TemplateAsset& templ);
+    // One copy of a template: a single root.
+    BuiltObjects BuildTemplate(const TemplateAsset& templ);
 
 private:
+    class Build;  // one file's build: where it is, what it made, what it still has to resolve
+    // Templates whose objects are being built, outermost first: one that shows up again places itself.
+    std::vector<std::string> placing_;
     Engine& engine_;
     AssetStore& assets_;
 };

@@ -125,7 +125,7 @@ bool TweenManager::IsTweening(ObjectId object) const {
 }
 
 namespace Tweens {
-static TweenManager& M() { return Engine::Instance().tweens(); }
+static TweenManager& M() { return Engine::Instance().GetTweens(); }
 unsigned long long Move(GameObject* o, const Vec3& to, float time, Ease ease, TweenManager::Done done) {
     return M().Start(o, TweenManager::Property::Position, to, time, ease, std::move(done));
 }

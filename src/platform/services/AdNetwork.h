@@ -5,7 +5,7 @@
 namespace eng {
 
 // The mobile ad network. Its real SDK exists only on phones; the engine owns one implementation and the
-// game reaches it through Engine::adNetwork().
+// game reaches it through Engine::GetAdNetwork().
 class AdNetwork {
 public:
     virtual ~AdNetwork() = default;

@@ -6,7 +6,7 @@
 namespace eng {
 
 // The analytics sink. Its real SDK exists only on phones; the engine owns one implementation and the game
-// reaches it through Engine::analytics().
+// reaches it through Engine::GetAnalytics().
 class Analytics {
 public:
     using Parameters = std::map<std::string, std::string>;

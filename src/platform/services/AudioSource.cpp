@@ -13,7 +13,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Field("volume", &AudioSource::volume)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("loop", &AudioSource::loop)
-        .State("isPlaying", [](const AudioSource& s) { return Json(s.isPlaying()); });
+        .State("isPlaying", [](const AudioSource& s) { return Json(s.IsPlaying()); });
 }
 
 void AudioSource::Awake() {
@@ -21,12 +21,12 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnDestroy() {
-    for (auto& v : voices_) Engine::Instance().audio().Stop(v.channel);
+    for (auto& v : voices_) Engine::Instance().GetAudio().Stop(v.channel);
     voices_.clear();
 }
 
 void AudioSource::Prune() const {
-    double now = Engine::Instance().audio().now;
+    double now = Engine::Instance().GetAudio().now;
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.endsAt <= now; }),
                   voices_.end());
 }
@@ -34,25 +34,25 @@ void AudioSource::Prune() const {
 void AudioSource::Play() {
     if (!clip) return;
     Stop();
-    auto& audio = Engine::Instance().audio();
+    auto& audio = Engine::Instance().GetAudio();
     int ch = audio.Play(*clip, volume, loop);
     voices_.push_back({ch, loop ? 1e300 : audio.now + clip->length, 1});
 }
 
 void AudioSource::Stop() {
-    for (auto& v : voices_) Engine::Instance().audio().Stop(v.channel);
+    for (auto& v : voices_) Engine::Instance().GetAudio().Stop(v.channel);
     voices_.clear();
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     if (!c) return;
-    auto& audio = Engine::Instance().audio();
+    auto& audio = Engine::Instance().GetAudio();
     Prune();
     int ch = audio.Play(*c, volume * volumeScale);
     voices_.push_back({ch, audio.now + c->length, volumeScale});
 }
 
-bool AudioSource::isPlaying() const {
+bool AudioSource::IsPlaying() const {
     Prune();
     return !voices_.empty();
 }
@@ -60,13 +60,13 @@ bool AudioSource::isPlaying() const {
 void AudioSource::SetVolume(float v) {
     volume = v;
     Prune();
-    for (auto& voice : voices_) Engine::Instance().audio().SetVolume(voice.channel, volume * voice.scale);
+    for (auto& voice : voices_) Engine::Instance().GetAudio().SetVolume(voice.channel, volume * voice.scale);
 }
 
 void AudioSource::PlayClipAtPoint(const AudioClipPtr& c, const Vec3&, float vol) {
     if (!c) return;
     // A 2D game hears every point alike: the sound plays at full pan on a free channel.
-    Engine::Instance().audio().Play(*c, vol);
+    Engine::Instance().GetAudio().Play(*c, vol);
 }
 
 }  // namespace eng

@@ -21,7 +21,7 @@ class AudioSource : public Component {
     void Play();
     void Stop();
     void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1);
-    bool isPlaying() const;
+    bool IsPlaying() const;
     void SetVolume(float v);
     // Plays a clip once at a world point, on a source of its own.
     static void PlayClipAtPoint(const AudioClipPtr& clip, const Vec3& point, float volume = 1);

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/runtime/Math.h"
+
 namespace eng {
 
 namespace {
@@ -28,7 +30,7 @@ bool IsWebAddress(const std::string& url) {
     });
 }
 
-long Millis(float seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0f) : 0; }
+long Millis(float seconds) { return seconds > 0 ? ClampToInt<long>(static_cast<double>(seconds) * 1000.0) : 0; }
 
 }  // namespace
 

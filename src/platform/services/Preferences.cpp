@@ -89,16 +89,16 @@ nlohmann::json Preferences::ToJson() const {
 }
 
 namespace PlayerPrefs {
-int GetInt(const std::string& key, int fallback) { return Engine::Instance().prefs().GetInt(key, fallback); }
+int GetInt(const std::string& key, int fallback) { return Engine::Instance().GetPrefs().GetInt(key, fallback); }
 std::string GetString(const std::string& key, const std::string& fallback) {
-    return Engine::Instance().prefs().GetString(key, fallback);
+    return Engine::Instance().GetPrefs().GetString(key, fallback);
 }
-void SetInt(const std::string& key, int value) { Engine::Instance().prefs().SetInt(key, value); }
+void SetInt(const std::string& key, int value) { Engine::Instance().GetPrefs().SetInt(key, value); }
 void SetString(const std::string& key, const std::string& value) {
-    Engine::Instance().prefs().SetString(key, value);
+    Engine::Instance().GetPrefs().SetString(key, value);
 }
-bool HasKey(const std::string& key) { return Engine::Instance().prefs().HasKey(key); }
-void Save() { Engine::Instance().prefs().Save(); }
+bool HasKey(const std::string& key) { return Engine::Instance().GetPrefs().HasKey(key); }
+void Save() { Engine::Instance().GetPrefs().Save(); }
 }  // namespace PlayerPrefs
 
 }  // namespace eng

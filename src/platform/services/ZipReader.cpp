@@ -141,7 +141,7 @@ ZipExtractResult ExtractSafely(std::string_view zipBytes, const std::string& des
         }
         result.written.push_back(entry->name);
     }
-    result.error = reader.error();
+    result.error = reader.Error();
     return result;
 }
 

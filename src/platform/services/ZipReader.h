@@ -22,7 +22,7 @@ struct ZipEntry {
 };
 
 // Reads a ZIP archive held in memory one entry after another, as it is stored. The reader never throws:
-// a damaged archive ends the reading with error() set, after the entries that could be read.
+// a damaged archive ends the reading with Error() set, after the entries that could be read.
 class ZipReader {
 public:
     // bytes must outlive the reader.
@@ -33,7 +33,7 @@ public:
 
     // The next entry, or none at the end of the archive or at an error.
     std::optional<ZipEntry> Next();
-    const std::string& error() const { return error_; }
+    const std::string& Error() const { return error_; }
 
     // Why a stored name must not become a path under a destination folder; empty when it may.
     static std::string CheckName(const std::string& name);

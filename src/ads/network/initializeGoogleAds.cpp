@@ -1,0 +1,5 @@
+#include "ads/network/initializeGoogleAds.h"
+
+#include "platform/runtime/Engine.h"
+
+void initializeGoogleAds::Start() { eng::Engine::Instance().GetAdNetwork().Initialize(); }

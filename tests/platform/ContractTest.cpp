@@ -1,0 +1,157 @@
+// The engine's contract where code can break it: each fault is refused with an error line, or, for the
+// rules only a programming error breaks, stops a sanitizer build at once.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <limits>
+
+#include "Probe.h"
+#include "platform/render/AssetStore.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+
+using namespace eng;
+
+class ContractTest : public ProbeTest {
+protected:
+    std::string WriteTemplate(const std::string& name, const std::string& json) {
+        std::string path = dataDir + "/" + name + ".json";
+        std::ofstream(path) << json;
+        return path;
+    }
+    bool LoggedPart(const std::string& part) const {
+        for (auto& l : logs)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(ContractTest, FaultsAreRefusedWithAnErrorLine) {
+    engine().AddScene("Fresh", Json::parse(R"({"objects": [{"name": "New"}]})"));
+    GameObject* a = engine().CreateObject("A");
+    GameObject* b = engine().CreateObject("B");
+    GameObject* c = engine().CreateObject("C");
+    b->SetParent(a);
+    c->SetParent(b);
+    Probe* probe = AddProbe(engine().CreateObject("Walker"), "W");
+    Step();
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        std::string logged;
+        std::function<bool()> unchanged;
+    } cases[] = {
+        {"a scene loaded now from an update",
+         [&] {
+             bool loaded = true;
+             probe->onUpdate = [&] { loaded = engine().LoadSceneNow("Fresh"); };
+             Step();
+             probe->onUpdate = nullptr;
+             EXPECT_FALSE(loaded);
+         },
+         "error: LoadSceneNow(\"Fresh\") called during a frame; refused (LoadScene loads it next frame)",
+         [&] { return engine().Find("New") == nullptr && engine().Find("Walker") != nullptr; }},
+        {"a scene loaded now from a scheduled call",
+         [&] {
+             probe->onTick = [&] { engine().LoadSceneNow("Fresh"); };
+             probe->Invoke("Tick", 0);
+             Step();
+             probe->onTick = nullptr;
+         },
+         "error: LoadSceneNow(\"Fresh\") called during a frame; refused (LoadScene loads it next frame)",
+         [&] { return engine().Find("New") == nullptr && probe->ticks == 1; }},
+        {"a frame stepped from inside a frame",
+         [&] {
+             long long before = engine().FrameCount();
+             probe->onUpdate = [&] { engine().Step(0.01f); };
+             Step();
+             probe->onUpdate = nullptr;
+             EXPECT_EQ(engine().FrameCount(), before + 1);
+         },
+         "error: Step called from inside a frame; refused", [] { return true; }},
+        {"an object made its own parent", [&] { a->SetParent(a); },
+         "error: \"A\" cannot be made a child of itself; refused", [&] { return a->Parent() == nullptr; }},
+        {"an object made the child of its child", [&] { a->SetParent(b); },
+         "error: \"A\" cannot be made a child of its own descendant \"B\"; refused",
+         [&] { return a->Parent() == nullptr && b->Parent() == a; }},
+        {"an object made the child of its grandchild", [&] { a->SetParent(c, false); },
+         "error: \"A\" cannot be made a child of its own descendant \"C\"; refused",
+         [&] { return a->Parent() == nullptr && c->Parent() == b && a->Children().size() == 1; }},
+        {"an argument out of an int's range", [&] { engine().SendMessage(&probe->GetGameObject(), "SetValue", 1e10f); },
+         "error: message SetValue to Probe on \"Walker\" has an argument of the wrong kind; ignored",
+         [&] { return probe->value == 0; }},
+        {"an argument that is not a number",
+         [&] { engine().SendMessage(&probe->GetGameObject(), "SetValue", std::numeric_limits<float>::quiet_NaN()); },
+         "error: message SetValue to Probe on \"Walker\" has an argument of the wrong kind; ignored",
+         [&] { return probe->value == 0; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        logs.clear();
+        k.fault();
+        EXPECT_TRUE(Logged(k.logged)) << (logs.empty() ? std::string("nothing logged") : logs.front());
+        EXPECT_TRUE(k.unchanged());
+    }
+    // What a frame may do instead: a load asked for now takes effect at the start of the next frame.
+    probe->onUpdate = [&] { engine().LoadScene("Fresh"); };
+    Step(2);
+    EXPECT_NE(engine().Find("New"), nullptr);
+}
+
+TEST_F(ContractTest, ATemplateThatPlacesItselfIsALoadErrorNamingTheChain) {
+    std::string self = dataDir + "/Self.json", first = dataDir + "/First.json", second = dataDir + "/Second.json";
+    WriteTemplate("Self", R"({"object": {"name": "S", "children": [{"template": ")" + self + R"("}]}})");
+    WriteTemplate("First", R"({"object": {"name": "F", "children": [{"template": ")" + second + R"("}]}})");
+    WriteTemplate("Second", R"({"object": {"name": "G", "children": [{"name": "Deeper", "children": [{"template": ")" +
+                                first + R"("}]}]}})");
+    std::string root = dataDir + "/Root.json";
+    WriteTemplate("Root", R"({"object": {"template": ")" + root + R"("}})");
+    struct Case {
+        const char* name;
+        std::string placed;
+        std::string chain;
+    } cases[] = {
+        {"directly", self, self + " places itself: " + self + " -> " + self},
+        {"as its own root", root, root + " places itself: " + root + " -> " + root},
+        {"through another", first, first + " places itself: " + first + " -> " + second + " -> " + first},
+        {"through another, entered from it", second, second + " places itself: " + second + " -> " + first + " -> " + second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine().GetAssets().templates.clear();
+        logs.clear();
+        EXPECT_FALSE(LoadJsonScene("Loop", R"({"objects": [{"template": ")" + c.placed + R"("}]})"));
+        ASSERT_FALSE(logs.empty());
+        EXPECT_NE(logs.back().find("scene \"Loop\" did not load"), std::string::npos) << logs.back();
+        EXPECT_NE(logs.back().find(c.chain), std::string::npos) << logs.back();
+        EXPECT_TRUE(engine().Objects().empty());
+    }
+    // A template that only names itself in a field (a spawner of its own kind) is no loop.
+    std::string spawner = WriteTemplate(
+        "Spawner", R"({"object": {"name": "Sp", "components": [{"type": "Probe", "templ": ")" + dataDir + R"(/Spawner.json"}]}})");
+    EXPECT_TRUE(LoadJsonScene("Fine", R"({"objects": [{"template": ")" + spawner + R"("}, {"template": ")" + spawner +
+                                           R"("}]})"));
+    EXPECT_EQ(engine().Objects().size(), 2u);
+}
+
+// The rules that only a programming error breaks stop a sanitizer build; a release build carries on.
+TEST(ContractDeathTest, OneEngineAtATimeAndInstanceOnlyWhileOneExists) {
+#ifndef SKYPOP_CONTRACT_CHECKS
+    GTEST_SKIP() << "contract checks are on in the sanitizer build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Engine::Instance(), "engine contract broken: Engine::Instance\\(\\) with no engine");
+    EXPECT_DEATH(
+        {
+            Engine first;
+            Engine second;
+        },
+        "engine contract broken: one engine at a time");
+    {
+        Engine one;
+        EXPECT_EQ(&Engine::Instance(), &one);
+    }
+    EXPECT_FALSE(Engine::Exists());
+#endif
+}

@@ -1,0 +1,3 @@
+#include "Promo.h"
+
+void AddPromoRoutes(httplib::Server&, const std::string&, const std::string&) {}
