@@ -75,7 +75,7 @@ void Floor(benchmark::State& state, SDL_Renderer* r, bool present) {
 
 void Balloons(benchmark::State& state, std::unique_ptr<eng::Backend> backend, bool present) {
     Game g = MakeGame(kBalloons, std::move(backend));
-    SDL_Renderer* r = g.engine->backend().Renderer();
+    SDL_Renderer* r = g.engine->GetBackend().Renderer();
     g.engine->Draw();  // the textures are made by the first drawn frame
     for (auto _ : state) {
         g.engine->Draw();

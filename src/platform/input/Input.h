@@ -19,6 +19,11 @@ struct InputFrame {
     bool quit = false;        // the window was closed
     bool background = false;  // the app went to the background
     bool resized = false;
+    // Empties it for the next frame, keeping the storage of the pointer list.
+    void Clear() {
+        pointers.clear();
+        backDown = quit = background = resized = false;
+    }
 };
 
 }  // namespace eng

@@ -151,11 +151,11 @@ void Engine::Step(float realDt) {
     ++frame_;
 
     // 1. Platform events, with those that a script or test injected.
-    frameInput_ = InputFrame{};
+    frameInput_.Clear();
     backend_->PollEvents(frameInput_);
     for (auto& p : injected_.pointers) frameInput_.pointers.push_back(p);
     frameInput_.backDown = frameInput_.backDown || injected_.backDown;
-    injected_ = InputFrame{};
+    injected_.Clear();
     if (frameInput_.quit) quitRequested_ = true;
     if (frameInput_.background) prefs_->Save();
     http_->Poll();  // requests that ended are seen by this frame's updates and routines
@@ -194,7 +194,8 @@ void Engine::Step(float realDt) {
 }
 
 void Engine::StartComponents() {
-    std::vector<std::pair<ObjectId, Component*>> pending;
+    auto& pending = startPending_;  // kept from frame to frame: no allocation in a steady frame
+    pending.clear();
     for (auto& o : objects_) {
         if (o->destroyMarked_ || !o->ActiveInHierarchy()) continue;
         for (auto& c : o->components_)
@@ -287,7 +288,8 @@ void Engine::ComputeVisibility() {
     views.clear();
     for (auto* cam : cameras)
         if (cam->IsActiveAndEnabled()) views.push_back(cam->ViewBounds());
-    std::vector<SpriteRenderer*> left;
+    std::vector<SpriteRenderer*>& left = leftView_;  // kept too
+    left.clear();
     for (auto* r : renderers) {
         bool visible = false;
         if (r->IsActiveAndEnabled() && r->sprite) {
@@ -417,8 +419,11 @@ void Engine::DestroyNow(GameObject* o) {
 }
 
 void Engine::DestroyMarked() {
+    // Two lists take turns, the marked and the batch being freed, each keeping its storage from frame to frame.
+    std::vector<GameObject*> batch;
+    batch.swap(destroyBatch_);
     while (!toDestroy_.empty()) {
-        std::vector<GameObject*> batch;
+        batch.clear();
         batch.swap(toDestroy_);
         for (auto* o : batch) DestroyNow(o);
         // Only this batch is freed: an OnDestroy above may have marked more objects, which go in the next
@@ -437,6 +442,8 @@ void Engine::DestroyMarked() {
                                       [&](const std::unique_ptr<GameObject>& o) { return inBatch(o.get()); }),
                        objects_.end());
     }
+    batch.clear();
+    destroyBatch_.swap(batch);
 }
 
 GameObject* Engine::FindById(ObjectId id) const {

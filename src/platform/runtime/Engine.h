@@ -211,7 +211,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<ObjectId, GameObject*> byId_;
     ObjectId nextId_ = 1;
-    std::vector<GameObject*> toDestroy_;
+    std::vector<GameObject*> toDestroy_, destroyBatch_;
+    std::vector<std::pair<ObjectId, Component*>> startPending_;
+    std::vector<SpriteRenderer*> leftView_;
 
     std::vector<SceneSlot> scenes_;
     int activeSceneId_ = 0, nextSceneId_ = 1, loadingSceneId_ = 0;

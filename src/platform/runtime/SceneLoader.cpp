@@ -70,6 +70,8 @@ private:
 
 class SceneLoader::Build : public FieldContext {
 public:
+    std::vector<std::shared_ptr<Texture>>* pictures_ = nullptr;  // collects what the file shows, when set
+
     Build(SceneLoader& loader, std::string file) : loader_(loader), file_(std::move(file)) {}
 
     [[noreturn]] void Fail(const std::string& what) override { throw LoadError(Where() + what); }
@@ -274,7 +276,6 @@ private:
     // The first object of a path (or of a plain name) is the one that references find.
     std::unordered_map<std::string, GameObject*> byPath_, byName_;
     std::vector<Pending> pending_;
-    std::vector<std::shared_ptr<Texture>>* pictures_ = nullptr;  // collects what the file shows, when set
 };
 
 SceneLoader::SceneLoader(Engine& engine, AssetStore& assets) : engine_(engine), assets_(assets) {}
