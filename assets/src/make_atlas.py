@@ -18,11 +18,12 @@ import sys
 PAGE = 2048  # the largest texture side every phone GPU takes
 PAD = 2
 
-# page: sprite name patterns, in the order they are placed. A frame of play draws from the first two only.
+# page: sprite name patterns, in the order they are placed. A frame of play draws from the first two only; the
+# sun stays a picture of its own, so that the menus, which show it too, need no page of the game's.
 PAGES = [
     ('atlas-play', ['balloon-*', 'burst-*', 'points-*']),
     ('atlas-hud', ['cloud-*', 'digit-*', 'heart-*', 'icon-*', 'caption-target', 'btn-pause', 'btn-music-*',
-                   'btn-play', 'btn-home', 'btn-replay', 'sun']),
+                   'btn-play', 'btn-home', 'btn-replay']),
     ('atlas-menu', ['mode-*', 'btn-*', 'tile-frame', 'ad-frame', 'hand-tap', 'title-logo']),
 ]
 
