@@ -905,6 +905,9 @@ def all_svgs():
         out[name] = svg
         _ids[0] = 0
 
+    import gate_art  # the parental gate and the cross-promotion tile; it uses the helpers above
+    for name, svg in gate_art.gate_svgs().items():
+        put(name, svg)
     for colour, mark in REGULAR:
         put(f'balloon-{colour}-{mark}', doc(384, 512, balloon(colour, mark)))
         put(f'burst-{colour}', burst(colour, mark, hash_seed(colour)))

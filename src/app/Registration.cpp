@@ -1,8 +1,10 @@
 #include "app/Registration.h"
 
+#include "ads/house/CrossPromoComponents.h"
 #include "ads/network/NetworkAdComponents.h"
 #include "core/CoreFlags.h"
 #include "game/GameComponents.h"
+#include "gate/GateComponents.h"
 #include "menus/MenuComponents.h"
 #include "platform/runtime/EngineComponents.h"
 #include "ui/UiComponents.h"
@@ -17,4 +19,6 @@ void RegisterEverything() {
     RegisterUiComponents();
     RegisterMenuComponents();
     RegisterNetworkAdComponents();
+    RegisterCrossPromoComponents();
+    RegisterGateComponents();
 }
