@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "ads/house/HouseAdComponents.h"
 #include "ads/house/CrossPromoComponents.h"
 #include "ads/network/NetworkAdComponents.h"
 #include "core/CoreFlags.h"
@@ -18,6 +19,7 @@ void RegisterEverything() {
     RegisterGameComponents();
     RegisterUiComponents();
     RegisterMenuComponents();
+    RegisterHouseAdComponents();
     RegisterNetworkAdComponents();
     RegisterCrossPromoComponents();
     RegisterGateComponents();

@@ -150,3 +150,22 @@ TEST_F(GateTest, TheShippedScreensCarryTheEntryPoints) {
     EXPECT_EQ(GateCount(), 1) << "the first gate's shade takes the second press";
     EXPECT_EQ(ContantsScript::adUrl, engine().Settings()["links"]["appA"].get<std::string>());
 }
+
+TEST_F(GateTest, APausedGameOffersTheBundlesAndKeepsItsPauseUnderTheGate) {
+    PlayMain();
+    Tap(engine().Find("PauseButton"));
+    Step();
+    ASSERT_EQ(BalloonSpawner::currentState, GameStates::Paused);
+    auto* bundles = engine().Find("PauseOverlay/BundlesButton");
+    ASSERT_NE(bundles, nullptr);
+    Tap(bundles);
+    Step();
+    EXPECT_EQ(GateCount(), 1);
+    EXPECT_EQ(ContantsScript::adUrl, engine().Settings()["links"]["bundlesShort"].get<std::string>());
+    EXPECT_EQ(BalloonSpawner::currentState, GameStates::Paused);
+    EXPECT_EQ(engine().timeScale, 0.0f);
+    TapUI(engine().Find("Close"));
+    Step();
+    EXPECT_EQ(engine().LoadedSceneNames(), std::vector<std::string>{"Main"}) << "the game starts over";
+    EXPECT_EQ(LinksLogged(), 0);
+}

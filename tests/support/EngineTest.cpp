@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/house/TaviAdsClient.h"
 #include "app/Registration.h"
 #include "core/ContantsScript.h"
 #include "core/SetDifficulty.h"
@@ -37,6 +38,7 @@ void ResetSharedFlags() {
     BalloonSpawnerEndless::currentState = BalloonSpawnerEndless::GameStates::Playing;
     BalloonSpawnerEndless::isChallangeMode = false;
     GameManager::isChallengeMode = false;
+    TaviAdsClient::ResetStatics();
 }
 
 void EngineTest::SetUp() {

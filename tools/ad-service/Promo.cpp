@@ -61,7 +61,7 @@ std::optional<std::string> BuildList(const fs::path& folder, const std::string& 
             entry["imagelink"] = baseUrl + "/promo/" + app["picture"].get<std::string>();
         list.push_back(entry);
     }
-    return list.dump(2) + "\n";
+    return list.dump();
 }
 
 }  // namespace
