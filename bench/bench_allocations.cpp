@@ -1,11 +1,16 @@
 // Heap allocations per steady-state frame, counted by replacing the global operator new in this program.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "BenchScene.h"
+#include "app/ScriptRunner.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/Random.h"
 
 namespace {
 std::atomic<long long> gNews{0};
@@ -49,5 +54,61 @@ static void BM_AllocsBusyFrame(benchmark::State& state) {
     CountFrames(state, *e);
 }
 BENCHMARK(BM_AllocsBusyFrame);
+
+// A real game, scripted as a child plays it and drawn every frame: the how-to-play card tapped away, a balloon
+// popped every second for twelve seconds (spawns, bursts, points, sounds), then balloons left to escape.
+// Frames of the first second after a scene load are start-up and are counted apart.
+static std::string RealGameScript() {
+    std::string s = "frames 3\ntap-tag HTP\nwait 1.5\ntap-tag balloon\n";
+    for (int i = 0; i < 11; ++i) s += "wait 1\ntap-tag balloon\n";
+    return s + "wait 20\n";
+}
+
+static void BM_AllocsRealGame(benchmark::State& state) {
+    std::string error;
+    auto script = ScriptRunner::Parse(RealGameScript(), error);
+    for (auto _ : state) {
+        RegisterEverything();
+        Debug::SetEcho(false);
+        Random::Seed(1);
+        EngineOptions o;
+        o.assetDir = SKYPOP_ASSET_DIR;
+        o.backend = std::make_unique<HeadlessBackend>(540, 960, true);
+        Engine e(std::move(o));
+        if (!script || !e.LoadSceneNow("Main")) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        long long last = gNews.load(), steady = 0, steadyFrames = 0, allocating = 0, worst = 0, startUp = 0;
+        std::string scene = e.ActiveSceneName();
+        double sceneStart = e.RealTime();
+        auto frame = [&] {
+            long long now = gNews.load(), n = now - last;
+            last = now;
+            if (e.ActiveSceneName() != scene) {
+                scene = e.ActiveSceneName();
+                sceneStart = e.RealTime();
+            }
+            if (e.RealTime() - sceneStart < 1.0) {
+                startUp += n;
+                return;
+            }
+            ++steadyFrames;
+            steady += n;
+            if (n) ++allocating;
+            worst = std::max(worst, n);
+        };
+        if (!ScriptRunner::Run(e, *script, kFrame, error, frame)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.counters["allocs_per_frame"] = static_cast<double>(steady) / static_cast<double>(std::max(1LL, steadyFrames));
+        state.counters["frames_allocating"] = static_cast<double>(allocating);
+        state.counters["frames"] = static_cast<double>(steadyFrames);
+        state.counters["worst_frame"] = static_cast<double>(worst);
+        state.counters["first_second"] = static_cast<double>(startUp);
+    }
+}
+BENCHMARK(BM_AllocsRealGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -711,18 +711,35 @@ def cloud(puffs, base_y, x0, x1, w=600, h=300):
 
 
 def sky():
-    W, H = 1620, 1920
+    """The backdrop's gradient alone: a small picture that the engine stretches over the whole sky."""
     defs = ('<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
             '<stop offset="0" stop-color="#4aa3ec"/><stop offset="0.55" stop-color="#8fcdf6"/>'
-            '<stop offset="1" stop-color="#dff4ff"/></linearGradient>'
-            '<radialGradient id="glow"><stop offset="0" stop-color="#fff6c2" stop-opacity="0.9"/>'
+            '<stop offset="1" stop-color="#dff4ff"/></linearGradient>')
+    return doc(4, 256, '<rect width="4" height="256" fill="url(#sky)"/>', defs)
+
+
+# The backdrop is laid out on a 1620 x 1920 canvas (192 pixels a world unit); the sun and the hills are cut
+# from it as pictures of their own, placed in the scenes as children of the sky.
+SUN_BOX = (830, 60, 520, 520)
+HILLS_BOX = (0, 1512, 1620, 408)
+
+
+def sun():
+    x0, y0, w, h = SUN_BOX
+    defs = ('<radialGradient id="glow"><stop offset="0" stop-color="#fff6c2" stop-opacity="0.9"/>'
             '<stop offset="0.45" stop-color="#fff3b0" stop-opacity="0.45"/>'
             '<stop offset="1" stop-color="#fff3b0" stop-opacity="0"/></radialGradient>')
-    s = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>',
-         f'<circle cx="1090" cy="320" r="260" fill="url(#glow)"/>',
+    s = [f'<circle cx="1090" cy="320" r="260" fill="url(#glow)"/>',
          f'<circle cx="1090" cy="320" r="96" fill="#ffe066"/>',
          f'<circle cx="1090" cy="320" r="96" fill="none" stroke="#ffc94a" stroke-width="8"/>',
          f'<circle cx="1064" cy="293" r="52" fill="#fff1a0" opacity="0.8"/>']
+    return doc(w, h, f'<g transform="translate({-x0},{-y0})">' + ''.join(s) + '</g>', defs)
+
+
+def hills():
+    W, H = 1620, 1920
+    x0, y0, w, h = HILLS_BOX
+    s = []
     # back hills
     s.append(f'<path d="M0,1610 C220,1520 420,1530 620,1600 C820,1670 1000,1540 1220,1530 C1400,1522 1520,1570 1620,1600 '
              f'V{H} H0 Z" fill="#9edb83" stroke="#79c067" stroke-width="8"/>')
@@ -746,7 +763,7 @@ def sky():
         x = 60 + k * 110 + rnd.uniform(-30, 30)
         y = 1700 + rnd.uniform(20, 200)
         s.append(f'<path d="M{f(x)},{f(y)} q6,-18 12,0 q6,-22 12,0" fill="none" stroke="#47a645" stroke-width="5" stroke-linecap="round"/>')
-    return doc(W, H, ''.join(s), defs)
+    return doc(w, h, f'<g transform="translate({-x0},{-y0})">' + ''.join(s) + '</g>')
 
 
 def mode_easy():
@@ -950,6 +967,8 @@ def all_svgs():
     put('caption-target', caption_target())
     put('hand-tap', hand_tap())
     put('sky', sky())
+    put('sun', sun())
+    put('hills', hills())
     put('ad-close', ad_close())
     put('cloud-1', cloud([(190, 150, 80), (300, 118, 100), (420, 150, 78), (120, 200, 56), (490, 200, 54)], 262, 70, 540))
     put('cloud-2', cloud([(170, 170, 70), (270, 130, 88), (380, 120, 80), (470, 170, 64)], 262, 90, 540))

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
                 last = now;
                 engine.Step(dt);
                 recorder.Frame(engine);
+                if (engine.FrameCount() == 1) eng::Debug::Log("first frame shown");
             }
             engine.Shutdown();
         }

@@ -22,6 +22,11 @@ struct InputFrame {
     // The window was minimised or hidden / came back. A frame may carry both; they apply in that order.
     bool hidden = false;
     bool shown = false;
+    // Empties it for the next frame, keeping the storage of the pointer list.
+    void Clear() {
+        pointers.clear();
+        backDown = quit = background = resized = hidden = shown = false;
+    }
 };
 
 }  // namespace eng

@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/services/AudioSystem.h"
 #include "platform/services/Files.h"
@@ -12,12 +15,42 @@
 
 namespace eng {
 
+namespace {
+
+SDL_Surface* Decode(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* out = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    return out;
+}
+
+// A PNG's size from its header, without decoding it.
+bool PngSize(const std::string& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[24];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    auto be = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
+    w = be(16);
+    h = be(20);
+    return w > 0 && h > 0;
+}
+
+}  // namespace
+
 Texture::~Texture() {
+    if (decoding.valid())
+        if (SDL_Surface* s = decoding.get()) SDL_FreeSurface(s);
     if (texture) SDL_DestroyTexture(texture);
     if (surface) SDL_FreeSurface(surface);
 }
 
-AssetStore::AssetStore(std::string root, AudioSystem& audio) : root_(std::move(root)), audio_(audio) {}
+AssetStore::AssetStore(std::string root, AudioSystem& audio) : root_(std::move(root)), audio_(audio) {
+    // Loading the decoder here, once, leaves the worker threads nothing to set up.
+    IMG_Init(IMG_INIT_PNG);
+}
 
 AssetStore::~AssetStore() {
     for (auto& [size, font] : fonts_)
@@ -35,19 +68,84 @@ std::shared_ptr<Texture> AssetStore::LoadTexture(const std::string& path) {
     if (it != textures_.end()) return it->second;
     auto tex = std::make_shared<Texture>();
     tex->path = path;
-    SDL_Surface* loaded = IMG_Load(Resolve(path).c_str());
-    if (loaded) {
-        tex->surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(loaded);
-    }
-    if (tex->surface) {
-        tex->width = tex->surface->w;
-        tex->height = tex->surface->h;
-    } else {
-        Debug::LogOnce("missing image " + path + ": it is not drawn");
+    tex->file = Resolve(path);
+    if (!PngSize(tex->file, tex->width, tex->height)) {
+        // Not a PNG, or no file: decoding is the only way to know.
+        tex->surface = Decode(tex->file);
+        if (tex->surface) {
+            tex->width = tex->surface->w;
+            tex->height = tex->surface->h;
+        } else {
+            tex->missing = true;
+            Debug::LogOnce("missing image " + path + ": it is not drawn");
+        }
     }
     textures_[path] = tex;
     return tex;
+}
+
+SDL_Surface* AssetStore::Pixels(Texture& t) {
+    if (t.surface || t.missing) return t.surface;
+    if (t.decoding.valid()) t.surface = t.decoding.get();
+    else if (!t.file.empty()) t.surface = Decode(t.file);
+    if (!t.surface) {
+        t.missing = true;
+        if (!t.file.empty()) Debug::LogOnce("missing image " + t.path + ": it is not drawn");
+    }
+    return t.surface;
+}
+
+void AssetStore::WarmUp(Texture& t) {
+    if (t.surface || t.texture || t.missing || t.decoding.valid() || t.file.empty()) return;
+    t.decoding = std::async(std::launch::async, Decode, t.file);
+}
+
+void AssetStore::WarmUp(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return;
+    WarmUp(*texture);
+    if (std::find(warmed_.begin(), warmed_.end(), texture) == warmed_.end()) warmed_.push_back(texture);
+}
+
+void AssetStore::WarmUp(const nlohmann::json& ref) {
+    if (auto sprite = LoadSprite(ref)) WarmUp(sprite->texture);
+}
+
+void AssetStore::ReleaseUnused() {
+    std::unordered_map<const Texture*, bool> used;
+    for (auto& [key, sprite] : sprites_)
+        if (sprite.use_count() > 1 && sprite->texture) used[sprite->texture.get()] = true;
+    for (auto& [path, tex] : textures_) {
+        // A texture held outside the store (by code that made its own sprite) counts as used too.
+        long warmed = std::count(warmed_.begin(), warmed_.end(), tex);
+        if (used.count(tex.get()) || warmed || tex.use_count() > 1 + SpritesOf(*tex)) continue;
+        if (tex->file.empty()) continue;
+        if (tex->decoding.valid())
+            if (SDL_Surface* s = tex->decoding.get()) SDL_FreeSurface(s);
+        if (tex->texture) SDL_DestroyTexture(tex->texture);
+        if (tex->surface) SDL_FreeSurface(tex->surface);
+        tex->texture = nullptr;
+        tex->textureOwner = nullptr;
+        tex->surface = nullptr;
+    }
+    warmed_.clear();
+}
+
+long AssetStore::SpritesOf(const Texture& t) const {
+    long n = 0;
+    for (auto& [key, sprite] : sprites_)
+        if (sprite->texture.get() == &t) ++n;
+    return n;
+}
+
+AssetStore::PixelStats AssetStore::DecodedPixels() const {
+    PixelStats st;
+    for (auto& [path, tex] : textures_) {
+        int copies = (tex->surface ? 1 : 0) + (tex->texture ? 1 : 0);
+        if (!copies) continue;
+        ++st.images;
+        st.bytes += 4.0 * tex->width * tex->height * copies;
+    }
+    return st;
 }
 
 const nlohmann::json& AssetStore::Manifest(const std::string& folder) {
@@ -72,17 +170,24 @@ SpritePtr AssetStore::LoadSprite(const nlohmann::json& ref) {
     std::string path = ref.is_string() ? ref.get<std::string>() : ref.value("texture", std::string());
     auto sprite = std::make_shared<Sprite>();
     sprite->name = ref.is_string() ? path : key;
-    sprite->texture = LoadTexture(path);
-    sprite->rect = {0, 0, static_cast<float>(sprite->texture->width), static_cast<float>(sprite->texture->height)};
     std::filesystem::path p(path);
     const auto& manifest = Manifest(p.parent_path().string());
     auto meta = manifest.find(p.filename().string());
+    // A sprite packed into an atlas page keeps its own name; its pixels are a rectangle of the page.
+    if (meta != manifest.end() && meta->is_object() && meta->contains("atlas") && (*meta)["atlas"].is_string())
+        sprite->texture = LoadTexture(Files::Join(p.parent_path().string(), (*meta)["atlas"].get<std::string>()));
+    else
+        sprite->texture = LoadTexture(path);
+    sprite->rect = {0, 0, static_cast<float>(sprite->texture->width), static_cast<float>(sprite->texture->height)};
     auto readMeta = [&](const nlohmann::json& m) {
         if (!m.is_object()) return;
         if (m.contains("ppu") && m["ppu"].is_number()) sprite->pixelsPerUnit = m["ppu"].get<float>();
         if (m.contains("pivot") && m["pivot"].is_array() && m["pivot"].size() == 2 && m["pivot"][0].is_number() &&
             m["pivot"][1].is_number())
             sprite->pivot = {m["pivot"][0].get<float>(), m["pivot"][1].get<float>()};
+        if (m.contains("size") && m["size"].is_array() && m["size"].size() == 2 && m["size"][0].is_number() &&
+            m["size"][1].is_number())
+            sprite->size = {m["size"][0].get<float>(), m["size"][1].get<float>()};
         if (m.contains("rect") && m["rect"].is_array() && m["rect"].size() == 4) {
             float r[4];
             for (int i = 0; i < 4; ++i) r[i] = m["rect"][static_cast<size_t>(i)].is_number() ? m["rect"][static_cast<size_t>(i)].get<float>() : 0;

@@ -2,12 +2,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/render/Assets.h"
 
 struct _TTF_Font;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -20,16 +22,34 @@ public:
     AssetStore(std::string root, AudioSystem& audio);
     ~AssetStore();
     std::string Resolve(const std::string& relative) const;
+    // Names a picture; its pixels are decoded later, by Pixels or WarmUp (its size is read from the file now).
     std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    // The decoded pixels, decoding them now (or waiting for their warm-up) when they are not there.
+    static SDL_Surface* Pixels(Texture& texture);
+    // Starts decoding on a worker thread, so that the frame that first draws it need not wait as long.
+    static void WarmUp(Texture& texture);
+    // What a scene lists to warm up is held through the next ReleaseUnused, which comes as that scene loads.
+    void WarmUp(const std::shared_ptr<Texture>& texture);
+    void WarmUp(const nlohmann::json& ref);  // a sprite reference, as LoadSprite takes
+    // Drops the pixels of every picture that nothing holds a sprite of any more (a scene that is gone).
+    void ReleaseUnused();
     // "sprites/x.png", or {"texture": ..., "rect": [x, y, w, h], "pivot": [x, y], "ppu": n}
     SpritePtr LoadSprite(const nlohmann::json& ref);
     AudioClipPtr LoadClip(const std::string& path);
     _TTF_Font* Font(int pixelSize);
     const std::string& Root() const { return root_; }
+    // Decoded pictures held now, as surfaces or textures, and their bytes (4 a pixel for each copy).
+    struct PixelStats {
+        int images = 0;
+        double bytes = 0;
+    };
+    PixelStats DecodedPixels() const;
     std::unordered_map<std::string, TemplatePtr> templates;  // filled by the loader
 
 private:
     const nlohmann::json& Manifest(const std::string& folder);
+    long SpritesOf(const Texture& texture) const;
+    std::vector<std::shared_ptr<Texture>> warmed_;
     std::string root_;
     AudioSystem& audio_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;

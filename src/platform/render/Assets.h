@@ -1,6 +1,8 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,13 +14,19 @@ struct Mix_Chunk;
 
 namespace eng {
 
-// A decoded image. The surface stays for the off-screen renderer; the texture is made when first drawn.
+// An image, decoded when it is first drawn or warmed up (on a worker thread), not when a file names it. Once
+// the renderer has made its texture the decoded copy is dropped, to be decoded again from the file should
+// another renderer ask; pixels made by code (no file) keep their surface, as nothing could bring them back.
 struct Texture {
-    std::string path;
+    std::string path;       // as named in the asset folder, for messages
+    std::string file;       // where the pixels come from; empty for pixels made by code
     SDL_Surface* surface = nullptr;
     SDL_Texture* texture = nullptr;
     void* textureOwner = nullptr;  // the renderer the texture belongs to
     int width = 0, height = 0;
+    bool missing = false;  // no file or no picture in it: nothing is drawn
+    std::future<SDL_Surface*> decoding;  // a warm-up under way
+    bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid()); }
     ~Texture();
 };
 
@@ -29,7 +37,10 @@ struct Sprite {
     Rect rect;  // pixels, origin top-left of the texture
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 384;
-    Vec2 WorldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+    Vec2 size{0, 0};  // world units when the picture is stretched (a small gradient); zero: rect / pixelsPerUnit
+    Vec2 WorldSize() const {
+        return size.x > 0 && size.y > 0 ? size : Vec2{rect.width / pixelsPerUnit, rect.height / pixelsPerUnit};
+    }
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
@@ -46,6 +57,7 @@ using AudioClipPtr = std::shared_ptr<AudioClip>;
 struct TemplateAsset {
     std::string path;
     nlohmann::json root;  // the template's one root object
+    std::vector<std::shared_ptr<Texture>> textures;  // the pictures its objects show, for warming up
 };
 using TemplatePtr = std::shared_ptr<const TemplateAsset>;
 

@@ -15,14 +15,30 @@
 namespace eng {
 namespace {
 
+// The texture of a picture for this renderer, made from its pixels the first time it is drawn; the pixels are
+// then let go, as the texture holds its own copy.
 SDL_Texture* TextureFor(Texture& t, SDL_Renderer* r) {
-    if (!t.surface) return nullptr;
     if (t.texture && t.textureOwner == r) return t.texture;
-    if (t.texture) SDL_DestroyTexture(t.texture);
-    t.texture = SDL_CreateTextureFromSurface(r, t.surface);
+    if (t.texture) {
+        SDL_DestroyTexture(t.texture);
+        t.texture = nullptr;
+    }
+    SDL_Surface* pixels = AssetStore::Pixels(t);
+    if (!pixels) return nullptr;
+    t.texture = SDL_CreateTextureFromSurface(r, pixels);
     t.textureOwner = r;
-    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    if (!t.file.empty()) {
+        SDL_FreeSurface(t.surface);
+        t.surface = nullptr;
+    }
     return t.texture;
+}
+
+// A picture that this renderer has no texture of yet starts decoding now, beside the others of the frame.
+void WarmUpFor(Texture& t, SDL_Renderer* r) {
+    if (!(t.texture && t.textureOwner == r)) AssetStore::WarmUp(t);
 }
 
 SDL_Color ToSdl(const Color& c) {
@@ -30,26 +46,59 @@ SDL_Color ToSdl(const Color& c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-// Four corners (bottom-left, bottom-right, top-left, top-right) in SDL pixels, y down.
+void Tint(SDL_Texture* tex, SDL_Color c) {
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+}
+
+// Four corners (bottom-left, bottom-right, top-left, top-right) in SDL pixels, y down. A rectangle, turned
+// or not, is drawn as a rotated copy: on every renderer that is the cheapest way to draw a sprite. Only a
+// sheared one (a turned parent scaled unevenly) needs the general triangles.
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& src, const SDL_FPoint corners[4],
               const Color& color, bool flipX) {
+    SDL_Color c = ToSdl(color);
+    float ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;  // along the bottom edge
+    float bx = corners[2].x - corners[0].x, by = corners[2].y - corners[0].y;  // up the left edge
+    float w = std::sqrt(ax * ax + ay * ay), h = std::sqrt(bx * bx + by * by);
+    if (w < 1e-4f || h < 1e-4f) return;
+    if (std::fabs(ax * bx + ay * by) <= 1e-3f * w * h) {
+        float cx = (corners[0].x + corners[3].x) / 2, cy = (corners[0].y + corners[3].y) / 2;
+        SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+        SDL_Rect from{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                      static_cast<int>(std::lround(src.width)), static_cast<int>(std::lround(src.height))};
+        double angle = std::atan2(ay, ax) * 180.0 / 3.14159265358979323846;
+        int flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+        if (ax * by - ay * bx > 0) flip ^= SDL_FLIP_VERTICAL;  // "up" points down the screen: a mirrored sprite
+        Tint(tex, c);
+        if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, tex, &from, &dst);
+        else SDL_RenderCopyExF(r, tex, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
     float u0 = src.x / static_cast<float>(t.width), u1 = (src.x + src.width) / static_cast<float>(t.width);
     float v0 = src.y / static_cast<float>(t.height), v1 = (src.y + src.height) / static_cast<float>(t.height);
     if (flipX) std::swap(u0, u1);
-    SDL_Color c = ToSdl(color);
+    Tint(tex, {255, 255, 255, 255});
     SDL_Vertex v[4] = {{corners[0], c, {u0, v1}}, {corners[1], c, {u1, v1}}, {corners[2], c, {u0, v0}},
                        {corners[3], c, {u1, v0}}};
     static const int idx[6] = {0, 1, 2, 2, 1, 3};
     SDL_RenderGeometry(r, tex, v, 4, idx, 6);
 }
 
-void DrawSprites(Engine& e, SDL_Renderer* r, Camera* cam) {
-    std::vector<SpriteRenderer*> list;
+}  // namespace
+
+void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
+    Camera* cam = e.MainCamera();
+    if (!cam) return;
+    auto& list = sprites_;
+    list.clear();
     for (auto* s : e.renderers)
-        if (s->IsActiveAndEnabled() && s->sprite && s->sprite->texture && s->sprite->texture->surface &&
-            s->color.a > 0)
+        if (s->IsActiveAndEnabled() && s->sprite && s->sprite->texture && s->sprite->texture->Drawable() &&
+            s->color.a > 0) {
             list.push_back(s);
-    std::stable_sort(list.begin(), list.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
+            WarmUpFor(*s->sprite->texture, r);
+        }
+    // The object id settles every tie, so the order is total and an unstable sort gives the stable result.
+    std::sort(list.begin(), list.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         float za = a->GetGameObject().Position().z, zb = b->GetGameObject().Position().z;
         if (za != zb) return za > zb;
@@ -74,8 +123,6 @@ void DrawSprites(Engine& e, SDL_Renderer* r, Camera* cam) {
     }
 }
 
-}  // namespace
-
 // Draws a text into its rectangle, rendering it again only when what it shows has changed.
 struct TextDraw {
     static void Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float scale);
@@ -88,18 +135,27 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
     SDL_RenderClear(r);
-    if (cam) DrawSprites(e, r, cam);
+    DrawSprites(e, r);
+    DrawUI(e, r);
+}
 
+void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
     float h = static_cast<float>(e.ScreenHeight());
-    std::vector<std::pair<int, UIRect*>> ui;
+    auto& ui = ui_;
+    ui.clear();
     for (auto* rect : e.uiRects) {
         if (!rect->GetGameObject().ActiveInHierarchy()) continue;
         Canvas* canvas = rect->GetCanvas();
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
-        ui.push_back({canvas->sortingOrder, rect});
+        ui.push_back({canvas->sortingOrder, ui.size(), rect});
+        if (auto* img = rect->GetGameObject().GetComponent<UIImage>(); img && img->sprite && img->sprite->texture)
+            WarmUpFor(*img->sprite->texture, r);
     }
-    std::stable_sort(ui.begin(), ui.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [order, rect] : ui) {
+    std::sort(ui.begin(), ui.end(), [](const UIEntry& a, const UIEntry& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    for (auto& entry : ui) {
+        UIRect* rect = entry.rect;
         Rect rc = rect->ScreenRect();
         GameObject& o = rect->GetGameObject();
         if (auto* img = o.GetComponent<UIImage>(); img && img->IsEnabled() && img->color.a > 0) {
@@ -130,13 +186,18 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
 void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float scale) {
     int px = std::max(4, ClampToInt<int>(std::round(t.fontSize * scale)));
     SDL_Color c = ToSdl(t.color);
-    std::string key = t.text + "|" + std::to_string(px) + "|" + std::to_string(ClampToInt<int>(rc.width)) + "|" +
-                      std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "|" +
-                      std::to_string(reinterpret_cast<uintptr_t>(r));
-    if (t.cacheKey_ != key) {
+    // What the cached texture shows; compared field by field, so that an unchanged text costs no allocation.
+    int width = ClampToInt<int>(rc.width);
+    bool same = t.cacheKey_ == t.text && t.cachePx_ == px && t.cacheWidth_ == width &&
+                t.cacheColor_ == (Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b) && t.cacheOwner_ == r;
+    if (!same) {
         if (t.cache_) SDL_DestroyTexture(t.cache_);
         t.cache_ = nullptr;
-        t.cacheKey_ = key;
+        t.cacheKey_ = t.text;
+        t.cachePx_ = px;
+        t.cacheWidth_ = width;
+        t.cacheColor_ = Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+        t.cacheOwner_ = r;
         TTF_Font* font = e.GetAssets().Font(px);
         if (!font) return;
         SDL_Color white{c.r, c.g, c.b, 255};

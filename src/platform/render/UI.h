@@ -56,7 +56,10 @@ class UIText : public Component {
 private:
     friend struct TextDraw;
     struct SDL_Texture* cache_ = nullptr;
-    std::string cacheKey_;
+    std::string cacheKey_;  // the text the cache shows, at cachePx_ in cacheWidth_, coloured cacheColor_
+    int cachePx_ = 0, cacheWidth_ = 0;
+    unsigned cacheColor_ = 0;
+    void* cacheOwner_ = nullptr;  // the renderer of the cached texture
     int cacheW_ = 0, cacheH_ = 0;
 };
 

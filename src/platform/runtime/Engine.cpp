@@ -77,6 +77,7 @@ Engine::Engine(EngineOptions options)
     prefs_ = std::make_unique<Preferences>(dataDir_.empty() ? std::string() : Files::Join(dataDir_, "prefs.json"));
     prefs_->Load();
     loader_ = std::make_unique<SceneLoader>(*this, *assets_);
+    renderer2d_ = std::make_unique<Renderer2D>();
     http_ = std::make_unique<HttpClient>();
     adNetwork_ = std::make_unique<NullAdNetwork>();
     analytics_ = std::make_unique<NullAnalytics>();
@@ -169,13 +170,13 @@ void Engine::Step(float realDt) {
     FrameMark mark(inFrame_);
     // 1. Platform events, with those that a script or test injected. They are read before time moves on,
     // so that a frame in which the window goes away adds no game time.
-    frameInput_ = InputFrame{};
+    frameInput_.Clear();
     backend_->PollEvents(frameInput_);
     for (auto& p : injected_.pointers) frameInput_.pointers.push_back(p);
     frameInput_.backDown = frameInput_.backDown || injected_.backDown;
     frameInput_.hidden = frameInput_.hidden || injected_.hidden;
     frameInput_.shown = frameInput_.shown || injected_.shown;
-    injected_ = InputFrame{};
+    injected_.Clear();
     if (frameInput_.quit) quitRequested_ = true;
     if (frameInput_.background) prefs_->Save();
     bool resuming = false;
@@ -239,7 +240,8 @@ void Engine::Step(float realDt) {
 }
 
 void Engine::StartComponents() {
-    std::vector<std::pair<ObjectId, Component*>> pending;
+    auto& pending = startPending_;  // kept from frame to frame: no allocation in a steady frame
+    pending.clear();
     for (auto& o : objects_) {
         if (o->destroyMarked_ || !o->ActiveInHierarchy()) continue;
         for (auto& c : o->components_)
@@ -332,7 +334,8 @@ void Engine::ComputeVisibility() {
     views.clear();
     for (auto* cam : cameras)
         if (cam->IsActiveAndEnabled()) views.push_back(cam->ViewBounds());
-    std::vector<SpriteRenderer*> left;
+    std::vector<SpriteRenderer*>& left = leftView_;  // kept too
+    left.clear();
     for (auto* r : renderers) {
         bool visible = false;
         if (r->IsActiveAndEnabled() && r->sprite) {
@@ -431,6 +434,11 @@ GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, 
     return root;
 }
 
+void Engine::WarmUp(const TemplatePtr& templ) {
+    if (!templ) return;
+    for (auto& t : templ->textures) assets_->WarmUp(t);
+}
+
 void Engine::CollectDestroy(GameObject* o, std::vector<GameObject*>& out) {
     if (o->destroyMarked_) return;
     o->destroyMarked_ = true;
@@ -457,8 +465,11 @@ void Engine::DestroyNow(GameObject* o) {
 }
 
 void Engine::DestroyMarked() {
+    // Two lists take turns, the marked and the batch being freed, each keeping its storage from frame to frame.
+    std::vector<GameObject*> batch;
+    batch.swap(destroyBatch_);
     while (!toDestroy_.empty()) {
-        std::vector<GameObject*> batch;
+        batch.clear();
         batch.swap(toDestroy_);
         for (auto* o : batch) DestroyNow(o);
         // Only this batch is freed: an OnDestroy above may have marked more objects, which go in the next
@@ -477,6 +488,8 @@ void Engine::DestroyMarked() {
                                       [&](const std::unique_ptr<GameObject>& o) { return inBatch(o.get()); }),
                        objects_.end());
     }
+    batch.clear();
+    destroyBatch_.swap(batch);
 }
 
 GameObject* Engine::FindById(ObjectId id) const {
@@ -580,6 +593,8 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
         for (auto& o : objects_)
             if (!o->Parent() && !o->keepOnLoad) Destroy(o.get());
         DestroyMarked();
+        // The pictures of the scene that is gone, unless the new one (built above) or what was kept uses them.
+        assets_->ReleaseUnused();
         // What is left was kept: it belongs to no scene now, so that the scenes it came from can end.
         for (auto& o : objects_) o->sceneId_ = 0;
         scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
@@ -685,7 +700,7 @@ Camera* Engine::MainCamera() const {
 }
 
 void Engine::Draw() {
-    if (SDL_Renderer* r = backend_->Renderer()) Renderer2D::Draw(*this, r);
+    if (SDL_Renderer* r = backend_->Renderer()) renderer2d_->Draw(*this, r);
 }
 
 bool Engine::Screenshot(const std::string& path) {

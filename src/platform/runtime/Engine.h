@@ -29,6 +29,7 @@ class Camera;
 class SpriteRenderer;
 class BoxCollider2D;
 class UIRect;
+class Renderer2D;
 
 struct EngineOptions {
     std::string assetDir;  // holds scenes/, templates/, sprites/, sounds/, config/
@@ -143,6 +144,8 @@ public:
     Scheduler& GetScheduler() { return scheduler_; }
     TweenManager& GetTweens() { return tweens_; }
     AssetStore& GetAssets() { return *assets_; }
+    // Starts decoding a template's pictures on worker threads: what is announced as coming is ready when drawn.
+    void WarmUp(const TemplatePtr& templ);
     AudioSystem& GetAudio() { return *audio_; }
     Preferences& GetPrefs() { return *prefs_; }
     Backend& GetBackend() { return *backend_; }
@@ -208,6 +211,7 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<Renderer2D> renderer2d_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<AdNetwork> adNetwork_;
     std::unique_ptr<Analytics> analytics_;
@@ -217,7 +221,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<ObjectId, GameObject*> byId_;
     ObjectId nextId_ = 1;
-    std::vector<GameObject*> toDestroy_;
+    std::vector<GameObject*> toDestroy_, destroyBatch_;
+    std::vector<std::pair<ObjectId, Component*>> startPending_;
+    std::vector<SpriteRenderer*> leftView_;
 
     std::vector<SceneSlot> scenes_;
     int activeSceneId_ = 0, nextSceneId_ = 1, loadingSceneId_ = 0;

@@ -70,13 +70,19 @@ private:
 
 class SceneLoader::Build : public FieldContext {
 public:
+    std::vector<std::shared_ptr<Texture>>* pictures_ = nullptr;  // collects what the file shows, when set
+
     Build(SceneLoader& loader, std::string file) : loader_(loader), file_(std::move(file)) {}
 
     [[noreturn]] void Fail(const std::string& what) override { throw LoadError(Where() + what); }
     SpritePtr LoadSprite(const Json& value) override {
         if (!value.is_string() && !(value.is_object() && value.contains("texture") && value["texture"].is_string()))
             Fail("expects a sprite path, got " + Describe(value));
-        return loader_.assets_.LoadSprite(value);
+        SpritePtr sprite = loader_.assets_.LoadSprite(value);
+        if (pictures_ && sprite && sprite->texture &&
+            std::find(pictures_->begin(), pictures_->end(), sprite->texture) == pictures_->end())
+            pictures_->push_back(sprite->texture);
+        return sprite;
     }
     AudioClipPtr LoadClip(const std::string& path) override { return loader_.assets_.LoadClip(path); }
     TemplatePtr LoadTemplate(const std::string& path) override {
@@ -284,6 +290,18 @@ BuiltObjects SceneLoader::BuildScene(const std::string& file, const Json& data) 
     Build build(*this, file);
     if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
         build.Fail("a scene file holds {\"objects\": [...]}");
+    // "warmUp": sprites and templates that the scene shows later, decoded on worker threads from the start.
+    if (data.contains("warmUp")) {
+        if (!data["warmUp"].is_array()) build.Fail("\"warmUp\" expects a list of sprite and template paths");
+        for (auto& w : data["warmUp"]) {
+            if (!w.is_string()) build.Fail("\"warmUp\" expects a list of sprite and template paths");
+            const std::string path = w.get<std::string>();
+            if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
+                engine_.WarmUp(build.LoadTemplate(path));
+            else
+                assets_.WarmUp(w);
+        }
+    }
     for (auto& oj : data["objects"]) build.Object(oj, nullptr, "", 1);
     build.ResolveAll();
     return std::move(build.made_);
@@ -301,7 +319,13 @@ TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
     // Cached before the check so that templates may refer to each other.
     assets_.templates[path] = t;
     try {
-        BuildTemplate(*t);  // the check: its objects are never adopted
+        // The check: its objects are never adopted. It also learns which pictures the template shows, to be
+        // warmed up before it is placed.
+        Build build(*this, t->path);
+        build.pictures_ = &t->textures;
+        Placing placing(placing_, t->path);
+        build.Object(t->root, nullptr, "", 1);
+        build.ResolveAll();
     } catch (...) {
         assets_.templates.erase(path);
         throw;

@@ -14,8 +14,8 @@ AudioClip::~AudioClip() {
 }
 
 AudioSystem::AudioSystem(bool tryDevice) {
-    if (tryDevice && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    bool subsystem = tryDevice && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (subsystem && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
         Uint16 format = 0;
         Mix_QuerySpec(&freq_, &format, &channels_);
         bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
@@ -24,6 +24,8 @@ AudioSystem::AudioSystem(bool tryDevice) {
     } else {
         Debug::Log(std::string("no sound device: the game plays silently") +
                    (tryDevice ? std::string(" (") + SDL_GetError() + ")" : ""));
+        // Let the audio subsystem go now, so that the exit does not wait on it a second time for nothing.
+        if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -31,6 +33,7 @@ AudioSystem::~AudioSystem() {
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
