@@ -12,7 +12,7 @@ fail() { echo "installed-game: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "the install failed"; }
 
-for f in bin/skypop share/skypop/scenes/build.json share/skypop/sprites/btn-pause.png \
+for f in bin/skypop share/skypop/scenes/build.json share/skypop/sprites/sprites.json \
          share/applications/org.example.Skypop.desktop share/metainfo/org.example.Skypop.metainfo.xml \
          share/icons/hicolor/48x48/apps/org.example.Skypop.png share/icons/hicolor/256x256/apps/org.example.Skypop.png \
          share/icons/hicolor/scalable/apps/org.example.Skypop.svg; do

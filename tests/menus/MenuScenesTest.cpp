@@ -205,7 +205,8 @@ TEST_F(MenuScenesTest, MenuLayoutsFitEveryScreen) {
                 auto* r = o->GetComponent<eng::SpriteRenderer>();
                 if (!r) continue;
                 eng::Bounds b = r->GetBounds();
-                if (r->sortingOrder < 0) {  // the sky behind everything
+                if (r->sortingOrder < 0) {  // the backdrop: the sky behind everything, its sun and hills
+                    if (o->name != "Sky") continue;
                     EXPECT_TRUE(b.min.x <= view.min.x && b.max.x >= view.max.x && b.min.y <= view.min.y &&
                                 b.max.y >= view.max.y)
                         << o->name << " leaves part of the view bare";
