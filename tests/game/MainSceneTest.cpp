@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Flags.h"
 #include "core/ContantsScript.h"
 #include "game/BalloonScript.h"
 #include "game/BalloonSpawner.h"
@@ -65,7 +66,7 @@ TEST_F(MainSceneTest, TheHudStaysInsideTallAndSquareScreensAndTheTargetKeepsClea
         for (auto& b : target) EXPECT_TRUE(Inside(b, view));
         for (auto& a : top)
             for (auto& b : target) EXPECT_FALSE(Overlap(a, b));
-        ResetSharedFlags();
+        eng::Flags::ResetAll();
         BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
     }
 }

@@ -6,7 +6,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/TweenManager.h"
-#include "Probe.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 using Calls = std::vector<std::string>;
