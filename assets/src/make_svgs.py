@@ -880,6 +880,20 @@ def caption_target():
     return doc(W, H, ''.join(s))
 
 
+# ---------------------------------------------------------------- house ads
+def download_pill():
+    W, H = 600, 180
+    base, shade = COLOURS['green']
+    arrow = line('M0,-34 V30 M-28,6 L0,34 L28,6', WHITE, 16, 6)
+    return doc(W, H, f'<rect x="10" y="24" width="{W - 20}" height="{H - 34}" rx="70" fill="{shade}" stroke="{INK}" stroke-width="10"/>'
+                     f'<rect x="10" y="10" width="{W - 20}" height="{H - 34}" rx="70" fill="{base}" stroke="{INK}" stroke-width="10"/>' +
+               place(arrow, 92, 84) + text('Download', 340, 112, 80, WHITE, 8))
+
+
+def panel_dialog():
+    return doc(1000, 820, board(1000, 820, '#3d8eff', 24, 110))
+
+
 # ---------------------------------------------------------------- main
 def all_svgs():
     out = {}
@@ -888,6 +902,9 @@ def all_svgs():
         out[name] = svg
         _ids[0] = 0
 
+    import gate_art  # the parental gate and the cross-promotion tile; it uses the helpers above
+    for name, svg in gate_art.gate_svgs().items():
+        put(name, svg)
     for colour, mark in REGULAR:
         put(f'balloon-{colour}-{mark}', doc(384, 512, balloon(colour, mark)))
         put(f'burst-{colour}', burst(colour, mark, hash_seed(colour)))
@@ -917,6 +934,8 @@ def all_svgs():
     put('title-logo', title_logo())
     put('tile-frame', frame(640, 640))
     put('ad-frame', frame(640, 400, 40, 80))
+    put('btn-download', download_pill())
+    put('panel-dialog', panel_dialog())
     put('mode-easy', mode_easy())
     put('mode-medium', mode_medium())
     put('mode-high', mode_high())

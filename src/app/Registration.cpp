@@ -1,8 +1,11 @@
 #include "app/Registration.h"
 
+#include "ads/house/HouseAdComponents.h"
+#include "ads/house/CrossPromoComponents.h"
 #include "ads/network/NetworkAdComponents.h"
 #include "core/CoreFlags.h"
 #include "game/GameComponents.h"
+#include "gate/GateComponents.h"
 #include "menus/MenuComponents.h"
 #include "platform/runtime/EngineComponents.h"
 #include "ui/UiComponents.h"
@@ -16,5 +19,8 @@ void RegisterEverything() {
     RegisterGameComponents();
     RegisterUiComponents();
     RegisterMenuComponents();
+    RegisterHouseAdComponents();
     RegisterNetworkAdComponents();
+    RegisterCrossPromoComponents();
+    RegisterGateComponents();
 }

@@ -86,13 +86,17 @@ inline int CountWith(const json& dump, const std::string& type) {
 // The shipped settings with the network's ads off, for runs about something else: an interstitial covers
 // the game a second into every screen but the title.
 inline std::string WithoutNetworkAds() {
-    static const fs::path path = fs::temp_directory_path() / ("skypop-e2e-settings-" + std::to_string(::getpid()) + ".json");
+    struct File {
+        fs::path path = fs::temp_directory_path() / ("skypop-e2e-settings-" + std::to_string(::getpid()) + ".json");
+        ~File() { fs::remove(path); }
+    };
+    static File file;
     std::ifstream in(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json");
     json settings = json::parse(in, nullptr, false);
     if (!settings.is_object()) settings = json::object();
     settings["adNetwork"] = {{"kind", "none"}};
-    std::ofstream(path) << settings.dump(1);
-    return "--settings '" + path.string() + "'";
+    std::ofstream(file.path) << settings.dump(1);
+    return "--settings '" + file.path.string() + "'";
 }
 
 }  // namespace e2e

@@ -47,7 +47,7 @@ TEST(NetworkAdsTest, TheShippedGameShowsTheTestAdsAndLogsOneScreenViewPerScreen)
     EXPECT_EQ(level["activeScene"], "Level");
     ASSERT_FALSE(Object(level, "TestInterstitial").is_null());
     EXPECT_EQ(Component(Object(level, "Headline"), "UIText")["text"], "Test ad");
-    EXPECT_EQ(Component(Object(level, "AdMark"), "UIText")["text"], "Ad");
+    EXPECT_EQ(Component(Object(level, "TestAdMark"), "UIText")["text"], "Ad");
     EXPECT_TRUE(Object(level, "CloseButton")["active"].get<bool>());
     EXPECT_TRUE(Object(run.Dump("03-level-closed.json"), "TestInterstitial").is_null());
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/PrefKeys.h"
@@ -178,7 +179,12 @@ TEST_F(MenuScenesTest, MenuLayoutsFitPortraitScreens) {
             ASSERT_TRUE(engine().LoadSceneNow(scene));
             Step(2);
             eng::Bounds view = engine().MainCamera()->ViewBounds();
-            std::vector<std::pair<std::string, eng::Bounds>> shown;
+            // Parts of one thing (a tile's frame, picture and "Ad" mark) share a root and may overlap.
+            auto rootOf = [](const eng::GameObject* o) {
+                while (o->Parent()) o = o->Parent();
+                return o;
+            };
+            std::vector<std::tuple<std::string, eng::Bounds, const eng::GameObject*>> shown;
             for (auto& o : engine().Objects()) {
                 auto* r = o->GetComponent<eng::SpriteRenderer>();
                 if (!r || r->sortingOrder < 0) continue;  // the sky behind everything
@@ -191,10 +197,11 @@ TEST_F(MenuScenesTest, MenuLayoutsFitPortraitScreens) {
                     eng::Vec3 size = c->WorldBounds().Size();
                     EXPECT_GE(std::min(size.x, size.y), 1.0f) << o->name << " is too small to hit";
                 }
-                for (auto& [other, ob] : shown)
-                    EXPECT_FALSE(b.min.x < ob.max.x && ob.min.x < b.max.x && b.min.y < ob.max.y && ob.min.y < b.max.y)
+                for (auto& [other, ob, root] : shown)
+                    EXPECT_FALSE(root != rootOf(o.get()) && b.min.x < ob.max.x && ob.min.x < b.max.x &&
+                                 b.min.y < ob.max.y && ob.min.y < b.max.y)
                         << o->name << " overlaps " << other;
-                shown.push_back({o->name, b});
+                shown.push_back({o->name, b, rootOf(o.get())});
             }
             EXPECT_GE(shown.size(), 4u);
         }

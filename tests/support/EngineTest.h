@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/runtime/Flags.h"
 #include "platform/support/PlatformTest.h"
 
 // The engine fixture for the game's tests: every component of the game registered, and with it every
@@ -7,3 +8,6 @@ class EngineTest : public PlatformTest {
 protected:
     void SetUp() override;
 };
+
+// Puts every process-wide flag back to its start value, through the flag registry that declares them.
+inline void ResetSharedFlags() { eng::Flags::ResetAll(); }

@@ -105,10 +105,11 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
         if (auto* img = o.GetComponent<UIImage>(); img && img->IsEnabled() && img->color.a > 0) {
             if (img->sprite && img->sprite->texture) {
                 if (SDL_Texture* tex = TextureFor(*img->sprite->texture, r)) {
-                    SDL_FPoint pts[4] = {{rc.x, h - rc.y},
-                                         {rc.x + rc.width, h - rc.y},
-                                         {rc.x, h - rc.y - rc.height},
-                                         {rc.x + rc.width, h - rc.y - rc.height}};
+                    Rect d = img->DrawRect(rc);
+                    SDL_FPoint pts[4] = {{d.x, h - d.y},
+                                         {d.x + d.width, h - d.y},
+                                         {d.x, h - d.y - d.height},
+                                         {d.x + d.width, h - d.y - d.height}};
                     DrawQuad(r, tex, *img->sprite->texture, img->sprite->rect, pts, img->color, false);
                 }
             } else {

@@ -53,7 +53,21 @@ Rect UIRect::ScreenRect() const {
 }
 
 void UIImage::Describe(TypeBuilder<UIImage>& t) {
-    t.Field("sprite", &UIImage::sprite).Field("color", &UIImage::color).Field("raycastTarget", &UIImage::raycastTarget);
+    t.Field("sprite", &UIImage::sprite)
+        .Field("color", &UIImage::color)
+        .Field("raycastTarget", &UIImage::raycastTarget)
+        .Field("preserveAspect", &UIImage::preserveAspect);
+}
+
+Rect UIImage::DrawRect(const Rect& rc) const {
+    if (!preserveAspect || !sprite || !(sprite->rect.width > 0) || !(sprite->rect.height > 0)) return rc;
+    float aspect = sprite->rect.width / sprite->rect.height;
+    float w = rc.width, h = rc.width / aspect;
+    if (h > rc.height) {
+        h = rc.height;
+        w = rc.height * aspect;
+    }
+    return {rc.x + (rc.width - w) / 2, rc.y + (rc.height - h) / 2, w, h};
 }
 
 void UIText::Describe(TypeBuilder<UIText>& t) {
@@ -88,6 +102,29 @@ void UIButton::Click() {
     }
     auto fns = listeners_;
     for (auto& fn : fns) fn();
+}
+
+namespace {
+// Enabled event systems in the order they were enabled; the first is in charge.
+std::vector<EventSystem*>& EnabledEventSystems() {
+    static std::vector<EventSystem*> list;
+    return list;
+}
+void ForgetEventSystem(EventSystem* s) {
+    auto& v = EnabledEventSystems();
+    v.erase(std::remove(v.begin(), v.end(), s), v.end());
+}
+}  // namespace
+
+void EventSystem::OnEnable() {
+    ForgetEventSystem(this);
+    EnabledEventSystems().push_back(this);
+}
+void EventSystem::OnDisable() { ForgetEventSystem(this); }
+void EventSystem::OnDestroy() { ForgetEventSystem(this); }
+EventSystem* EventSystem::GetCurrent() {
+    auto& v = EnabledEventSystems();
+    return v.empty() ? nullptr : v.front();
 }
 
 static bool IsUnder(const GameObject& o, const GameObject* root) {

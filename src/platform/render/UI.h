@@ -38,7 +38,10 @@ class UIImage : public Component {
     SpritePtr sprite;
     Color color;
     bool raycastTarget = false;  // blocks presses to what lies under it
+    bool preserveAspect = false;  // drawn as large as fits its rectangle in the sprite's own proportions
     static void Describe(TypeBuilder<UIImage>& t);
+    // Where the sprite is drawn within the element's screen rectangle.
+    Rect DrawRect(const Rect& screenRect) const;
 };
 
 class UIText : public Component {
@@ -64,6 +67,9 @@ class UIButton : public Component {
     bool interactable = true;
     static void Describe(TypeBuilder<UIButton>& t);
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    // Drops the listeners added by code; the scene file's onClick stays.
+    void RemoveAllListeners() { listeners_.clear(); }
+    size_t ListenerCount() const { return listeners_.size(); }
     void Click();
 
 private:
@@ -74,6 +80,11 @@ private:
 class EventSystem : public Component {
     SKY_COMPONENT(EventSystem)
     static void Describe(TypeBuilder<EventSystem>&) {}
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // The event system in charge: the first one enabled that still is; null when there is none.
+    static EventSystem* GetCurrent();
     // The topmost button (or blocking image) under a screen point, if any; with within, only that object
     // and what lies under it in the hierarchy count.
     static GameObject* RaycastUI(const Vec2& screen, const GameObject* within = nullptr);

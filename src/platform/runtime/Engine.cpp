@@ -72,7 +72,22 @@ Engine::Engine(EngineOptions options)
         for (auto& n : build)
             if (n.is_string()) buildList_.push_back(n.get<std::string>());
     Json settings = ReadJsonFile(Files::Join(assetDir_, "config/settings.json"), "settings file");
-    settings_ = settings.is_object() ? settings : Json::object();
+    SetSettings(settings.is_object() ? settings : Json::object());
+}
+
+void Engine::SetSettings(Json s) {
+    settings_ = std::move(s);
+    http_->options.caFile.clear();
+    auto http = settings_.find("http");
+    if (http == settings_.end()) return;
+    if (!http->is_object()) {
+        Debug::LogError("setting http is not an object: it is left out");
+        return;
+    }
+    auto ca = http->find("caFile");
+    if (ca == http->end()) return;
+    if (ca->is_string()) http_->options.caFile = ca->get<std::string>();
+    else Debug::LogError("setting http.caFile is not a text: no extra certificate authorities are trusted");
 }
 
 Engine::~Engine() {
@@ -555,8 +570,7 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
     else Adopt(std::move(built), id);
     loadingSceneId_ = 0;
     Debug::Log("scene loaded: " + name);
-    auto callbacks = sceneLoaded_;
-    for (auto& cb : callbacks) cb(name);
+    sceneLoaded_.Raise(name);
     return true;
 }
 
@@ -589,10 +603,13 @@ std::vector<std::string> Engine::LoadedSceneNames() const {
     return out;
 }
 
-int Engine::OnSceneLoaded(std::function<void(const std::string&)> fn) {
-    sceneLoaded_.push_back(std::move(fn));
-    return static_cast<int>(sceneLoaded_.size()) - 1;
+int Engine::OnSceneLoaded(std::function<void(const std::string&)> fn) { return sceneLoaded_.Subscribe(std::move(fn)); }
+
+int Engine::OnSceneLoaded(const Component& owner, std::function<void(const std::string&)> fn) {
+    return sceneLoaded_.Subscribe(owner, std::move(fn));
 }
+
+void Engine::RemoveSceneLoaded(int id) { sceneLoaded_.Unsubscribe(id); }
 
 // ---- application ----
 

@@ -11,6 +11,7 @@
 #include "platform/render/Assets.h"
 #include "platform/backend/Backend.h"
 #include "platform/runtime/BuiltObjects.h"
+#include "platform/runtime/Event.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/HttpClient.h"
 #include "platform/input/Input.h"
@@ -96,8 +97,11 @@ public:
     // A scene made by code instead of a file (tests, tools).
     void AddScene(const std::string& name, std::function<void()> build) { codeScenes_[name] = std::move(build); }
     void AddScene(const std::string& name, Json data) { dataScenes_[name] = std::move(data); }
-    // Runs after every scene load with the loaded scene's name.
+    // Runs after every scene load with the loaded scene's name; returns the id for RemoveSceneLoaded.
     int OnSceneLoaded(std::function<void(const std::string&)> fn);
+    // The same for a component: never called once the component's object is gone.
+    int OnSceneLoaded(const Component& owner, std::function<void(const std::string&)> fn);
+    void RemoveSceneLoaded(int id);
 
     // Application.
     // Wall-clock time for the game's calendar checks; a fixed start (--now) makes runs repeatable.
@@ -111,7 +115,8 @@ public:
     const std::string& DataDir() const { return dataDir_; }
     const std::string& AssetDir() const { return assetDir_; }
     const Json& Settings() const { return settings_; }
-    void SetSettings(Json s) { settings_ = std::move(s); }
+    // Replaces the settings; the engine's own ("http") take effect at once.
+    void SetSettings(Json s);
 
     // Screen and input.
     int ScreenWidth() const;
@@ -215,7 +220,7 @@ private:
     std::vector<std::string> buildList_;
     std::unordered_map<std::string, std::function<void()>> codeScenes_;
     std::unordered_map<std::string, Json> dataScenes_;
-    std::vector<std::function<void(const std::string&)>> sceneLoaded_;
+    Event<const std::string&> sceneLoaded_;
 
     InputFrame injected_, frameInput_;
     std::vector<Press> presses_;

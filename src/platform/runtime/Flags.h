@@ -23,6 +23,13 @@ public:
         if (Entries().count(qualifiedName)) return;  // the start value is the one seen first
         Entries()[qualifiedName] = {[field, dump] { return dump(*field); }, [field, start = *field] { *field = start; }};
     }
+    // A flag computed for dumps, with what puts it back to its start (nothing when another flag's reset
+    // already does).
+    static void Register(const std::string& qualifiedName, std::function<nlohmann::json()> dump,
+                         std::function<void()> reset = {}) {
+        if (Entries().count(qualifiedName)) return;
+        Entries()[qualifiedName] = {std::move(dump), reset ? std::move(reset) : [] {}};
+    }
     static nlohmann::json Snapshot();
     // Every registered flag back to its start value.
     static void ResetAll();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 
 #include "platform/runtime/Math.h"
@@ -28,6 +30,21 @@ bool IsWebAddress(const std::string& url) {
         auto u = static_cast<unsigned char>(c);
         return u <= 0x20 || u == 0x7f;
     });
+}
+
+// The file joins the system's authorities rather than replacing them: the system bundle and the extra file go
+// to curl together as one in-memory bundle. Verification itself stays on.
+void AddTrustedAuthorities(CURL* e, const std::string& caFile) {
+    std::string bundle;
+    for (const std::string& path : {std::string("/etc/ssl/certs/ca-certificates.crt"), caFile}) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        bundle += text.str();
+        bundle += "\n";
+    }
+    curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
 }
 
 long Millis(float seconds) { return seconds > 0 ? ClampToInt<long>(static_cast<double>(seconds) * 1000.0) : 0; }
@@ -95,6 +112,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(options.connectTimeoutSeconds));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
     curl_easy_setopt(e, CURLOPT_USERAGENT, "skypop");
+    if (!options.caFile.empty()) AddTrustedAuthorities(e, options.caFile);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);

@@ -13,6 +13,8 @@ struct HttpOptions {
     float timeoutSeconds = 30;         // the whole exchange
     float connectTimeoutSeconds = 10;
     long maxRedirects = 5;
+    // A PEM file of extra certificate authorities to trust besides the system's ("http.caFile"); empty: none.
+    std::string caFile;
 };
 
 // HTTP and HTTPS GET requests that proceed inside the engine: the engine polls the client once a frame, so

@@ -14,7 +14,7 @@ namespace {
 constexpr int kBannerOrder = 20000, kInterstitialOrder = 30000;
 
 const Color kInk{0.23f, 0.21f, 0.31f, 1}, kPaper{0.98f, 0.98f, 1, 1}, kMark{1, 0.8f, 0.2f, 1},
-    kShade{0.36f, 0.42f, 0.55f, 1};
+    kShade{0.36f, 0.42f, 0.55f, 1}, kClear{0, 0, 0, 0};
 
 GameObject* Root(Engine& e, const std::string& name, int sortingOrder) {
     GameObject* o = e.CreateObject(name);
@@ -52,7 +52,7 @@ void Label(GameObject* o, const std::string& text, float fontSize, Color colour)
 
 // The "Ad" mark in the top-left corner of a creative.
 void AdMark(Engine& e, GameObject* creative, Vec2 size, float fontSize) {
-    GameObject* mark = Box(e, creative, "AdMark", {0, 1}, {0, 1}, {4, -4}, size, kMark);
+    GameObject* mark = Box(e, creative, "TestAdMark", {0, 1}, {0, 1}, {4, -4}, size, kMark);
     Label(mark, "Ad", fontSize, kInk);
 }
 
@@ -132,11 +132,11 @@ void TestAdNetwork::ShowInterstitial() {
     // Far larger than any screen, so that no window shape shows the app at its edges.
     Box(engine_, root, "Backdrop", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20000, 20000}, kShade);
     GameObject* creative = Box(engine_, root, "Creative", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 420}, kPaper);
-    GameObject* headline = Box(engine_, creative, "Headline", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 80}, {});
+    GameObject* headline = Box(engine_, creative, "Headline", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 80}, kClear);
     Label(headline, "Test ad", 48, kInk);
     AdMark(engine_, creative, {40, 24}, 16);
     // The close button is there from the first frame, as a test creative has it: nothing to wait for.
-    GameObject* close = Box(engine_, root, "CloseButton", {1, 1}, {1, 1}, {-10, -10}, {40, 40}, {});
+    GameObject* close = Box(engine_, root, "CloseButton", {1, 1}, {1, 1}, {-10, -10}, {40, 40}, kClear);
     auto* icon = close->AddComponent<UIImage>();
     icon->sprite = engine_.GetAssets().LoadSprite("sprites/ad-close.png");
     auto* button = close->AddComponent<UIButton>();

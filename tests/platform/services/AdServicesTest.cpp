@@ -63,7 +63,7 @@ TEST_F(TestAdNetworkTest, TheBannerIs320By50DpAtTheBottomOnceLoaded) {
         EXPECT_NEAR(r.y, 0, 0.5);
         EXPECT_NEAR(r.x + r.width / 2, static_cast<float>(c.width) / 2, 0.5);
         EXPECT_EQ(TextOf("TestAdBanner/Banner/BannerFill"), "Test ad");
-        EXPECT_EQ(TextOf("TestAdBanner/Banner/BannerFill/AdMark"), "Ad");
+        EXPECT_EQ(TextOf("TestAdBanner/Banner/BannerFill/TestAdMark"), "Ad");
         network.HideBanner();
         Step();
         EXPECT_EQ(engine().Find("TestAdBanner"), nullptr);
@@ -118,7 +118,7 @@ TEST_F(TestAdNetworkTest, TheGameStandsStillUnderAnInterstitialUntilItsCloseButt
     network.ShowInterstitial();
     ASSERT_TRUE(network.InterstitialShowing());
     EXPECT_EQ(TextOf("TestInterstitial/Creative/Headline"), "Test ad");
-    EXPECT_EQ(TextOf("TestInterstitial/Creative/AdMark"), "Ad");
+    EXPECT_EQ(TextOf("TestInterstitial/Creative/TestAdMark"), "Ad");
 
     int updates = probe->updates, ticks = probe->ticks;
     double gameTime = engine().GameTime();

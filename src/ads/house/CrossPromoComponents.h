@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the cross-promotion tile for scene files.
+void RegisterCrossPromoComponents();

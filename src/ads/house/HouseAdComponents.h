@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the house-ad components with the engine.
+void RegisterHouseAdComponents();

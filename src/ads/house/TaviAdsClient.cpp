@@ -1,0 +1,340 @@
+#include "ads/house/TaviAdsClient.h"
+
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "core/PrefKeys.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/services/Files.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/ZipNames.h"
+#include "platform/services/ZipReader.h"
+
+std::deque<AdInfoPtr> TaviAdsClient::thumbAds;
+std::deque<AdInfoPtr> TaviAdsClient::fullscreenAds;
+AdInfoPtr TaviAdsClient::currentFullscreenAd;
+std::function<void(bool)> TaviAdsClient::currentAfterAdAction;
+AdInfoPtr TaviAdsClient::currentThumbAd;
+eng::Event<> TaviAdsClient::TaviAdsRefresh;
+
+namespace {
+
+using nlohmann::json;
+
+const char* const kServicePath = "/ads/Services/ServicesHandler.ashx?Action=GetAdvertByAppID&id=";
+const char* const kCheckTimeKey = PrefKeys::LastCheckTime;
+constexpr size_t kMaxCatalogueBytes = 4u << 20;
+
+// The last problem found in Ads.json: the same damaged file is reported once, not at every look.
+std::string lastCatalogueProblem;
+
+void CatalogueProblem(const std::string& problem) {
+    if (problem == lastCatalogueProblem) return;
+    lastCatalogueProblem = problem;
+    eng::Debug::LogError("Ads.json gives no ads: " + problem);
+}
+
+// An integer key reads from the value's text: a JSON integer or a text holding a decimal integer that fits
+// 32 bits; anything else reads as 0.
+int32_t ReadInt(const json& o, const char* key) {
+    auto it = o.find(key);
+    if (it == o.end()) return 0;
+    long long v = 0;
+    if (it->is_number_unsigned()) {
+        auto u = it->get<unsigned long long>();
+        return u <= static_cast<unsigned long long>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(u) : 0;
+    }
+    if (it->is_number_integer()) {
+        v = it->get<long long>();
+    } else if (it->is_string()) {
+        const std::string& s = it->get_ref<const std::string&>();
+        size_t i = 0, end = s.size();
+        while (i < end && (s[i] == ' ' || s[i] == '\t')) ++i;
+        while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+        bool negative = false;
+        if (i < end && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+        if (i == end) return 0;
+        for (; i < end; ++i) {
+            if (s[i] < '0' || s[i] > '9') return 0;
+            v = v * 10 + (s[i] - '0');
+            if (v > 1LL << 32) return 0;
+        }
+        if (negative) v = -v;
+    } else {
+        return 0;
+    }
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
+    return static_cast<int32_t>(v);
+}
+
+std::string ReadText(const json& o, const char* key) {
+    auto it = o.find(key);
+    if (it == o.end()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return "";
+}
+
+// The entries of one kind, in catalogue order; none when Ads.json is missing or damaged.
+std::deque<AdInfoPtr> ReadCatalogue(AdType type, bool& fileExists) {
+    std::deque<AdInfoPtr> ads;
+    std::string path = eng::Files::Join(eng::Engine::Instance().DataDir(), "Ads.json");
+    fileExists = eng::Files::Exists(path);
+    if (!fileExists) return ads;
+    auto text = eng::Files::Read(path, kMaxCatalogueBytes);
+    if (!text) {
+        CatalogueProblem("it cannot be read or is larger than " + std::to_string(kMaxCatalogueBytes) + " bytes");
+        return ads;
+    }
+    json root = json::parse(*text, nullptr, false);
+    if (root.is_discarded()) {
+        CatalogueProblem("it is not valid JSON");
+        return ads;
+    }
+    if (!root.is_array()) {
+        CatalogueProblem("its top level is not a list");
+        return ads;
+    }
+    for (const auto& e : root)
+        if (!e.is_object()) {
+            CatalogueProblem("an entry is not an object");
+            return ads;
+        }
+    lastCatalogueProblem.clear();
+    for (const auto& e : root) {
+        if (ReadInt(e, "AdvertType") != static_cast<int32_t>(type)) continue;
+        auto ad = std::make_shared<AdInfo>();
+        ad->appName = ReadText(e, "AppName");
+        ad->adType = type;
+        ad->adUrl = ReadText(e, "AppUrl");
+        std::string image = ReadText(e, "Image");
+        size_t slash = image.rfind('/');
+        ad->imageFilename = slash == std::string::npos ? image : image.substr(slash + 1);
+        ad->width = ReadInt(e, "ImageWidth");
+        ad->height = ReadInt(e, "ImageHeight");
+        ads.push_back(std::move(ad));
+    }
+    return ads;
+}
+
+void RaiseRefreshIfHeard() {
+    if (TaviAdsClient::TaviAdsRefresh.ListenerCount() > 0) TaviAdsClient::TaviAdsRefresh.Raise();
+}
+
+// Files of the data folder that the game itself keeps: an archive must not replace them.
+bool IsGameFile(const std::string& entryName) {
+    std::string first = entryName.substr(0, entryName.find('/'));
+    return first == "prefs.json" || first == "Ads.zip";
+}
+
+}  // namespace
+
+void TaviAdsClient::Describe(eng::TypeBuilder<TaviAdsClient>& t) {
+    t.Field("TaviAdsAppId", &TaviAdsClient::TaviAdsAppId).State("isDownloading", &TaviAdsClient::isDownloading);
+}
+
+void TaviAdsClient::Start() { CheckForUpdates(); }
+
+std::string TaviAdsClient::CheckTimeText(long long epochSeconds) {
+    auto t = static_cast<std::time_t>(epochSeconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return buf;
+}
+
+std::optional<long long> TaviAdsClient::ReadCheckTime(const std::string& text) {
+    int y, mo, d, h, mi, s;
+    char tail;
+    if (text.size() != 19 ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        return std::nullopt;
+    for (size_t i : {4u, 7u, 10u, 13u, 16u})
+        if (text[i] != (i == 10 ? ' ' : i < 10 ? '-' : ':')) return std::nullopt;
+    std::tm local{};
+    local.tm_year = y - 1900;
+    local.tm_mon = mo - 1;
+    local.tm_mday = d;
+    local.tm_hour = h;
+    local.tm_min = mi;
+    local.tm_sec = s;
+    local.tm_isdst = -1;
+    std::tm check = local;
+    std::time_t t = std::mktime(&check);
+    // mktime quietly carries a 31st of February into March: only a real date and time counts.
+    if (t == static_cast<std::time_t>(-1) || check.tm_mday != d || check.tm_mon != mo - 1 || check.tm_year != y - 1900 ||
+        check.tm_min != mi || check.tm_sec != s)
+        return std::nullopt;
+    return static_cast<long long>(t);
+}
+
+void TaviAdsClient::ResetStatics() {
+    thumbAds.clear();
+    fullscreenAds.clear();
+    currentFullscreenAd.reset();
+    currentAfterAdAction = nullptr;
+    currentThumbAd.reset();
+    TaviAdsRefresh.Clear();
+    lastCatalogueProblem.clear();
+}
+
+void TaviAdsClient::CheckForUpdates() {
+    auto& engine = eng::Engine::Instance();
+    std::string stored = eng::PlayerPrefs::GetString(kCheckTimeKey, "");
+    // A missing, empty or unreadable time stands for the earliest one: the catalogue is due.
+    double elapsedHours = std::numeric_limits<double>::infinity();
+    if (!stored.empty()) {
+        if (auto last = ReadCheckTime(stored))
+            elapsedHours = static_cast<double>(engine.Now() - *last) / 3600.0;
+        else
+            eng::Debug::Log(std::string(kCheckTimeKey) + " \"" + stored + "\" is not a date and time: the catalogue is due");
+    }
+    if (24.0 - elapsedHours <= 0) {
+        const auto& settings = engine.Settings();
+        std::string baseUrl, appId = TaviAdsAppId;
+        auto houseAds = settings.find("houseAds");
+        if (houseAds != settings.end() && houseAds->is_object()) {
+            auto b = houseAds->find("baseUrl");
+            if (b != houseAds->end() && b->is_string()) baseUrl = b->get<std::string>();
+            else if (b != houseAds->end()) eng::Debug::LogError("setting houseAds.baseUrl is not a text");
+            auto a = houseAds->find("appId");
+            if (appId.empty() && a != houseAds->end() && a->is_string()) appId = a->get<std::string>();
+            else if (a != houseAds->end() && !a->is_string()) eng::Debug::LogError("setting houseAds.appId is not a text");
+        } else if (houseAds != settings.end()) {
+            eng::Debug::LogError("setting houseAds is not an object");
+        }
+        if (baseUrl.empty() || appId.empty()) {
+            eng::Debug::LogOnce("house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
+        } else {
+            isDownloading = true;
+            www = engine.GetHttp().Get(baseUrl + kServicePath + appId);
+        }
+    }
+    if (TaviAdsRefresh.ListenerCount() > 0) {
+        TaviAdsRefresh.Raise();
+        eng::Debug::Log("TaviAdsRefresh Listener Count = " + std::to_string(TaviAdsRefresh.ListenerCount()));
+    } else {
+        eng::Debug::Log("No Tavi Ads Event Listeners");
+    }
+}
+
+void TaviAdsClient::Update() {
+    if (!isDownloading || !www || !www->Done()) return;
+    auto request = std::move(www);
+    isDownloading = false;
+    if (!request->error.empty()) {
+        eng::Debug::Log("Error while downloading ads = " + request->error);
+        eng::Debug::Log("Will try again to download ads in 10 mins");
+        RaiseRefreshIfHeard();
+        return;
+    }
+    Downloaded(request->body);
+}
+
+void TaviAdsClient::Downloaded(const std::string& body) {
+    auto& engine = eng::Engine::Instance();
+    std::string zipPath = eng::Files::Join(engine.DataDir(), "Ads.zip");
+    if (!eng::Files::WriteAtomic(zipPath, body)) {
+        // Nothing is stored, so the next start of a client downloads again.
+        eng::Debug::LogError("cannot write " + zipPath + ": the catalogue is not updated");
+        return;
+    }
+    eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(engine.Now()));
+    eng::PlayerPrefs::Save();
+    if (!Unpack(body)) return;
+    eng::Debug::Log("Will check again for ad updates in 24 hours");
+    RaiseRefreshIfHeard();
+}
+
+bool TaviAdsClient::Unpack(const std::string& body) {
+    const std::string& dataDir = eng::Engine::Instance().DataDir();
+    eng::ZipReader reader(body);
+    bool ok = true;
+    while (auto entry = reader.Next()) {
+        std::string shown = eng::PrintableName(entry->name);
+        std::printf("%s\n", shown.c_str());
+        if (!entry->refused.empty()) {
+            eng::Debug::LogError("archive entry " + shown + " left out: " + entry->refused);
+            continue;
+        }
+        if (IsGameFile(entry->name)) {
+            eng::Debug::LogError("archive entry " + shown + " left out: the game keeps a file of that name");
+            continue;
+        }
+        size_t slash = entry->name.rfind('/');
+        std::string folder = slash == std::string::npos ? "" : entry->name.substr(0, slash);
+        std::string file = slash == std::string::npos ? entry->name : entry->name.substr(slash + 1);
+        if (!folder.empty() && !eng::Files::MakeDirs(eng::Files::Join(dataDir, folder))) {
+            eng::Debug::LogError("cannot unpack Ads.zip: the folder " + eng::PrintableName(folder) + " cannot be made");
+            ok = false;
+            break;
+        }
+        if (file.empty() || entry->directory) continue;
+        // Each file goes to a temporary name first: a failure leaves the earlier file whole.
+        if (!eng::Files::WriteAtomic(eng::Files::Join(dataDir, entry->name), entry->data)) {
+            eng::Debug::LogError("cannot unpack Ads.zip: " + shown + " cannot be written");
+            ok = false;
+            break;
+        }
+    }
+    std::fflush(stdout);
+    if (ok && !reader.Error().empty()) {
+        eng::Debug::LogError("cannot unpack Ads.zip: " + reader.Error());
+        ok = false;
+    }
+    return ok;
+}
+
+AdInfoPtr TaviAdsClient::GetThumbAd() {
+    if (thumbAds.empty()) PopulateThumbAdList();
+    if (thumbAds.empty()) {
+        eng::Debug::Log("No thumb ad available");
+        return nullptr;
+    }
+    AdInfoPtr ad = std::move(thumbAds.front());
+    thumbAds.pop_front();
+    return ad;
+}
+
+AdInfoPtr TaviAdsClient::GetFullscreenAd() {
+    if (fullscreenAds.empty()) PopulateFullscreenAdList();
+    if (fullscreenAds.empty()) return nullptr;
+    AdInfoPtr ad = std::move(fullscreenAds.front());
+    fullscreenAds.pop_front();
+    return ad;
+}
+
+void TaviAdsClient::PopulateThumbAdList() {
+    bool exists = false;
+    auto ads = ReadCatalogue(AdType::Thumb, exists);
+    if (exists) thumbAds = std::move(ads);
+}
+
+void TaviAdsClient::PopulateFullscreenAdList() {
+    bool exists = false;
+    auto ads = ReadCatalogue(AdType::Fullscreen, exists);
+    if (exists) fullscreenAds = std::move(ads);
+}
+
+void TaviAdsClient::ShowFullScreenAd(std::function<void(bool)> afterAdAction) {
+    currentFullscreenAd = GetFullscreenAd();
+    currentAfterAdAction = afterAdAction;
+    if (currentFullscreenAd) {
+        eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
+        return;
+    }
+    eng::Debug::Log("No fullscreen ad available");
+    if (afterAdAction) afterAdAction(false);
+}
+
+void TaviAdsClient::ConfirmThumbAd(AdInfoPtr adInfo) {
+    if (currentThumbAd) return;
+    currentThumbAd = std::move(adInfo);
+    if (currentThumbAd) eng::Engine::Instance().LoadScene("TaviAdsConfirm", true);
+}

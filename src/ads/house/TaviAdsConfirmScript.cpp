@@ -1,0 +1,50 @@
+#include "ads/house/TaviAdsConfirmScript.h"
+
+#include "ads/house/TaviAdsClient.h"
+#include "game/BalloonSpawner.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+
+void TaviAdsConfirmScript::Describe(eng::TypeBuilder<TaviAdsConfirmScript>& t) {
+    t.Field("dialogText", &TaviAdsConfirmScript::dialogText)
+        .Field("eventSystem", &TaviAdsConfirmScript::eventSystem)
+        .State("prevTimeScale", &TaviAdsConfirmScript::prevTimeScale)
+        .State("adInfo", [](const TaviAdsConfirmScript& v) {
+            return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
+        })
+        .Operation("DownloadApp", &TaviAdsConfirmScript::DownloadApp)
+        .Operation("CloseDialog", &TaviAdsConfirmScript::CloseDialog);
+}
+
+void TaviAdsConfirmScript::Start() {
+    auto& engine = eng::Engine::Instance();
+    adInfo = TaviAdsClient::currentThumbAd;
+    prevTimeScale = engine.timeScale;
+    engine.timeScale = 0;
+    if (!adInfo) {
+        // Opened with no ad (not through ConfirmThumbAd): nothing to ask about.
+        eng::Debug::LogError("TaviAdsConfirm opened without an ad: it closes");
+        CloseDialog();
+        return;
+    }
+    if (auto* text = dialogText.Get()) text->text = "Are you sure you want to download " + adInfo->appName;
+    eng::EventSystem* own = eventSystem.Get();
+    if (own && eng::EventSystem::GetCurrent() != own) engine.Destroy(&own->GetGameObject());
+}
+
+void TaviAdsConfirmScript::DownloadApp() {
+    if (closed_) return;
+    if (adInfo) eng::Engine::Instance().OpenURL(adInfo->adUrl);
+    CloseDialog();
+}
+
+void TaviAdsConfirmScript::CloseDialog() {
+    // Both buttons in one frame close once: the time scale saved at the start is set back only once.
+    if (closed_) return;
+    closed_ = true;
+    auto& engine = eng::Engine::Instance();
+    engine.timeScale = prevTimeScale;
+    engine.Destroy(&GetGameObject());
+    TaviAdsClient::currentThumbAd.reset();
+    BalloonSpawner::currentState = GameStates::Playing;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "ads/house/AdInfo.h"
+#include "platform/render/UI.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+// The confirm dialog of a thumbnail ad (scene "TaviAdsConfirm", loaded on top): asks whether to download the
+// app, freezes time while it is open, and opens the ad's link or just closes.
+class TaviAdsConfirmScript : public eng::Component {
+    SKY_COMPONENT(TaviAdsConfirmScript)
+public:
+    eng::ComponentRef<eng::UIText> dialogText;
+    eng::ComponentRef<eng::EventSystem> eventSystem;
+
+    AdInfoPtr adInfo;
+    float prevTimeScale = 1;
+
+    static void Describe(eng::TypeBuilder<TaviAdsConfirmScript>& t);
+
+    // When the dialog starts: shows the question and stops time.
+    void Start() override;
+    // The download button: opens the ad's link, then closes.
+    void DownloadApp();
+    // The "no" button (and DownloadApp): time and the game state back, the dialog gone.
+    void CloseDialog();
+
+private:
+    bool closed_ = false;
+};

@@ -1,0 +1,55 @@
+#include "ads/house/TaviFullScreenAd.h"
+
+#include "ads/house/TaviAdsClient.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+
+void TaviFullScreenAd::Describe(eng::TypeBuilder<TaviFullScreenAd>& t) {
+    t.Field("adImage", &TaviFullScreenAd::adImage)
+        .State("prevTimeScale", &TaviFullScreenAd::prevTimeScale)
+        .State("adInfo", [](const TaviFullScreenAd& v) {
+            return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
+        })
+        .Operation("CloseAd", &TaviFullScreenAd::CloseAd)
+        .Operation("AdClicked", &TaviFullScreenAd::AdClicked);
+}
+
+void TaviFullScreenAd::Start() {
+    auto& engine = eng::Engine::Instance();
+    adInfo = TaviAdsClient::currentFullscreenAd;
+    prevTimeScale = engine.timeScale;
+    engine.timeScale = 0;
+    eng::SpritePtr picture = adInfo ? adInfo->GetUIAdImage() : nullptr;
+    if (!picture) {
+        // A frozen screen with nothing on it would only puzzle the child: the overlay goes at once, and the
+        // caller learns that no ad was shown.
+        if (!adInfo) eng::Debug::LogError("TaviFullScreenAd opened without an ad: it closes");
+        GetGameObject().SetActive(false);  // not even drawn in the frame it closes
+        Close(false);
+        return;
+    }
+    if (auto* image = adImage.Get()) {
+        image->sprite = picture;
+        image->preserveAspect = true;
+    }
+}
+
+void TaviFullScreenAd::CloseAd() { Close(true); }
+
+void TaviFullScreenAd::AdClicked() {
+    if (closed_) return;
+    if (adInfo) eng::Engine::Instance().OpenURL(adInfo->adUrl);
+    CloseAd();
+}
+
+void TaviFullScreenAd::Close(bool shown) {
+    // The close button and the picture in one frame: the caller hears of it once.
+    if (closed_) return;
+    closed_ = true;
+    auto& engine = eng::Engine::Instance();
+    engine.Destroy(&GetGameObject());
+    engine.timeScale = prevTimeScale;
+    auto after = std::move(TaviAdsClient::currentAfterAdAction);
+    TaviAdsClient::currentAfterAdAction = nullptr;
+    if (after) after(shown);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "ads/house/AdInfo.h"
+#include "platform/render/UI.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+// The full-screen house ad (scene "TaviFullScreenAd", loaded on top): freezes time and shows the ad's
+// picture until the player closes it or takes the ad.
+class TaviFullScreenAd : public eng::Component {
+    SKY_COMPONENT(TaviFullScreenAd)
+public:
+    eng::ComponentRef<eng::UIImage> adImage;
+
+    AdInfoPtr adInfo;
+    float prevTimeScale = 1;
+
+    static void Describe(eng::TypeBuilder<TaviFullScreenAd>& t);
+
+    // When the overlay starts: stops time and shows the picture.
+    void Start() override;
+    // The close button (and AdClicked): time back, the overlay gone, the caller told.
+    void CloseAd();
+    // The picture: opens the ad's link, then closes.
+    void AdClicked();
+
+private:
+    void Close(bool shown);
+    bool closed_ = false;
+};

@@ -1,0 +1,75 @@
+#include "ads/house/TaviThumbAd.h"
+
+#include <algorithm>
+
+#include "ads/house/TaviAdsClient.h"
+#include "game/BalloonSpawner.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/UI.h"
+#include "platform/runtime/GameObject.h"
+
+void TaviThumbAd::Describe(eng::TypeBuilder<TaviThumbAd>& t) {
+    t.Field("adMark", &TaviThumbAd::adMark)
+        .Field("fitSize", &TaviThumbAd::fitSize)
+        .State("adInfo", [](const TaviThumbAd& v) {
+            return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
+        });
+}
+
+void TaviThumbAd::Start() {
+    subscription_ = TaviAdsClient::TaviAdsRefresh.Subscribe(*this, [this] { client_TaviAdsPopulated(); });
+    ShowAd();
+}
+
+void TaviThumbAd::client_TaviAdsPopulated() {
+    // The event drops a destroyed view's subscription before calling it; an object on its way out this frame
+    // leaves the event here.
+    if (GetGameObject().IsMarkedForDestroy()) {
+        TaviAdsClient::TaviAdsRefresh.Unsubscribe(subscription_);
+        return;
+    }
+    ShowAd();
+}
+
+void TaviThumbAd::ShowAd() {
+    adInfo = TaviAdsClient::GetThumbAd();
+    auto* renderer = GetGameObject().GetComponent<eng::SpriteRenderer>();
+    auto* image = GetGameObject().GetComponent<eng::UIImage>();
+    eng::SpritePtr worldSprite = adInfo && renderer ? adInfo->GetAdImage(100) : nullptr;
+    eng::SpritePtr uiSprite = adInfo && image ? adInfo->GetUIAdImage() : nullptr;
+    if (renderer) {
+        renderer->sprite = worldSprite;
+        if (worldSprite && fitSize.x > 0 && fitSize.y > 0) {
+            eng::Vec2 size = worldSprite->WorldSize();
+            float s = std::min(fitSize.x / size.x, fitSize.y / size.y);
+            GetGameObject().localScale = eng::Vec3(s, s, 1);
+            // The whole box takes taps, whatever the picture's proportions: a big target for small fingers.
+            if (auto* collider = GetGameObject().GetComponent<eng::BoxCollider2D>())
+                collider->size = eng::Vec2(fitSize.x / s, fitSize.y / s);
+        }
+    }
+    if (image) {
+        image->SetEnabled(uiSprite != nullptr);
+        if (uiSprite) {
+            image->sprite = uiSprite;
+            image->preserveAspect = true;
+            auto* button = GetGameObject().GetComponent<eng::UIButton>();
+            if (!button) button = GetGameObject().AddComponent<eng::UIButton>();
+            button->RemoveAllListeners();
+            button->AddListener([this] { Released(); });
+        }
+    }
+    bool shown = worldSprite || uiSprite;
+    // An ad whose picture cannot be shown is as no ad: an empty view must not open a dialog.
+    if (!shown) adInfo.reset();
+    if (eng::GameObject* mark = adMark.Get()) mark->SetActive(shown);
+}
+
+void TaviThumbAd::OnMouseUp() { Released(); }
+
+void TaviThumbAd::Released() {
+    if (BalloonSpawner::currentState != GameStates::Playing || !adInfo) return;
+    TaviAdsClient::ConfirmThumbAd(adInfo);
+    BalloonSpawner::currentState = GameStates::Paused;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "ads/house/AdInfo.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+// A thumbnail house ad: shows the next thumbnail ad of the catalogue on its object's sprite renderer, UI
+// image or both, takes a new one at every TaviAdsRefresh, and opens the confirm dialog when tapped while a
+// game (or a menu) is Playing.
+class TaviThumbAd : public eng::Component {
+    SKY_COMPONENT(TaviThumbAd)
+public:
+    // The small "Ad" mark beside the picture: shown only while the view holds an ad.
+    eng::ObjectHandle adMark;
+    // The box (world units, before the parents' scale) that the world-space picture is scaled to fit, its
+    // proportions kept, and that the collider covers; 0 x 0 keeps the picture's own size and the collider's.
+    eng::Vec2 fitSize{0, 0};
+
+    static void Describe(eng::TypeBuilder<TaviThumbAd>& t);
+
+    // When it starts: listens to TaviAdsRefresh and shows the first ad.
+    void Start() override;
+    // A press that began on the object's collider ends.
+    void OnMouseUp() override;
+
+    const AdInfoPtr& GetAd() const { return adInfo; }
+
+private:
+    void ShowAd();
+    void client_TaviAdsPopulated();
+    void Released();
+    AdInfoPtr adInfo;
+    int subscription_ = 0;
+};

@@ -1,0 +1,18 @@
+#include "gate/AppAd.h"
+
+#include "core/ContantsScript.h"
+#include "core/SettingText.h"
+#include "gate/GateScreens.h"
+#include "platform/runtime/GameObject.h"
+
+void AppAd::Describe(eng::TypeBuilder<AppAd>&) {}
+
+void AppAd::OnMouseDown() {
+    auto link = SettingText("links", GetGameObject().tag == "Ad1" ? "appA" : "appB");
+    if (!link) return;  // no link set: the ad leads nowhere, and a gate in front of nothing would only puzzle
+    ContantsScript::isParentOnScreen = true;
+    ContantsScript::adUrl = *link;
+    ContantsScript::isParentalShown = true;
+    ContantsScript::parentalOrigin = "None";
+    GateScreens::OpenGate();
+}

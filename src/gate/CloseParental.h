@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+// The close button of the parental gate.
+class CloseParental : public eng::Component {
+    SKY_COMPONENT(CloseParental)
+
+    static void Describe(eng::TypeBuilder<CloseParental>& t);
+
+    // Pressed: the gate goes, and the screen under it starts again (or "Home" / "Main" after the carousel).
+    void closeParentBanner();
+};

@@ -1,0 +1,19 @@
+#include "gate/OpenBundles.h"
+
+#include "core/ContantsScript.h"
+#include "core/SettingText.h"
+#include "gate/GateScreens.h"
+#include "platform/runtime/GameObject.h"
+
+void OpenBundles::Describe(eng::TypeBuilder<OpenBundles>&) {}
+
+void OpenBundles::OnMouseDown() {
+    auto link = SettingText("links", GetGameObject().tag == "Ad1" ? "bundlesShort" : "bundlesPage");
+    if (!link) return;  // no link set: the button leads nowhere
+    ContantsScript::parentalOrigin = "None";
+    ContantsScript::adUrl = *link;
+    ContantsScript::isParentOnScreen = true;
+    ContantsScript::isParentalShown = true;
+    GateScreens::OpenGate();
+    GateScreens::PauseRunningGame();
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRegistry.h"
+
+// The parental gate: an addition question with three answer buttons in front of a link that leaves the app.
+class ParentalLock : public eng::Component {
+    SKY_COMPONENT(ParentalLock)
+    int random1 = 0;              // first operand, 0..49
+    int random2 = 0;              // second operand, 0..48
+    int random4 = 0;              // first wrong answer, 0..49
+    int random6 = 0;              // second wrong answer, 0..48
+    int randomBoolForAnswer = 0;  // 1..3: the button that shows the sum
+    bool isAnswerCorrect = false;  // the first press decided the gate's ending
+    eng::TemplatePtr loading;      // placed after a right answer on button 2 or 3
+    std::vector<eng::ObjectHandle> options;  // the answer buttons, position 1 first
+
+    static void Describe(eng::TypeBuilder<ParentalLock>& t);
+
+    // The gate starts: the title screen's start button hides under it.
+    void Start() override;
+    // Every frame: draws a new question when one was requested.
+    void Update() override;
+    // An answer button pressed, tag its position 1..3: a right answer leads on, a wrong one starts over.
+    void onClickOption1(int tag);
+    // Leaves the gate for the stored link.
+    void OpenBundleURL();
+
+private:
+    void DrawQuestion();
+    void SetText(const std::string& objectName, int value);
+};

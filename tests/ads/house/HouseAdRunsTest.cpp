@@ -1,0 +1,129 @@
+// Scripted headless runs of the real game against the running sample ad service.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "AdService.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string log, out;
+};
+
+// One run of the game in the folder, with its own settings and script; the data folder is folder/data.
+GameRun RunGame(const TempDir& folder, const std::string& settings, const std::string& script,
+            const std::string& now = "2026-03-01T09:00:00") {
+    WriteText(folder / "settings.json", settings);
+    WriteText(folder / "script.txt", script);
+    std::string cmd = "cd '" + folder.Path() + "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
+                      "' --headless --seed 3 --data-dir data --settings settings.json --script script.txt --now " +
+                      now + " > out.log 2> err.log";
+    int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(folder / "err.log"), ReadText(folder / "out.log")};
+}
+
+json Dump(const TempDir& folder, const std::string& name) {
+    std::string text = ReadText(folder / name);
+    return text.empty() ? json::object() : json::parse(text);
+}
+
+json Component(const json& dump, const std::string& object, const std::string& type) {
+    for (auto& o : dump.value("objects", json::array()))
+        if (o["name"] == object)
+            for (auto& c : o["components"])
+                if (c["type"] == type) return c["fields"];
+    return json();
+}
+
+int Count(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (size_t at = 0; (at = text.find(line, at)) != std::string::npos; at += line.size()) ++n;
+    return n;
+}
+
+std::string Settings(const std::string& url, const std::string& caFile = "") {
+    json s = {{"houseAds", {{"baseUrl", url}, {"appId", "skypop"}}}, {"http", {{"caFile", caFile}}}};
+    return s.dump();
+}
+
+// Enough frames for a download from this machine, however busy it is; the dumps tell what happened.
+const char* const kFirstRun = R"(frames 900
+dump home.json
+screenshot home.png
+tap-object HouseAd
+frames 2
+dump dialog.json
+screenshot confirm.png
+tap-object DownloadButton
+frames 2
+dump closed.json
+)";
+
+void ExpectTheWholeFlow(const TempDir& run, const GameRun& r) {
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(Count(r.log, "info: Will check again for ad updates in 24 hours"), 1) << r.log;
+    EXPECT_EQ(r.out.substr(0, 9), "Ads.json\n");
+    json home = Dump(run, "home.json");
+    EXPECT_EQ(home["activeScene"], "Home");
+    EXPECT_EQ(Component(home, "HouseAd", "SpriteRenderer")["sprite"], "thumb-snail-farm.png");
+    json dialog = Dump(run, "dialog.json");
+    EXPECT_EQ(dialog["timeScale"], 0);
+    EXPECT_EQ(dialog["flags"]["BalloonSpawner.currentState"], "Paused");
+    EXPECT_EQ(dialog["loadedScenes"], json::array({"Home", "TaviAdsConfirm"}));
+    EXPECT_EQ(Component(dialog, "DialogText", "UIText")["text"], "Are you sure you want to download Snail Farm");
+    EXPECT_EQ(Count(r.log, "info: link: https://apps.example.com/snail-farm"), 1);
+    json closed = Dump(run, "closed.json");
+    EXPECT_EQ(closed["timeScale"], 1);
+    EXPECT_EQ(closed["flags"]["BalloonSpawner.currentState"], "Playing");
+    EXPECT_EQ(closed["loadedScenes"], json::array({"Home"}));
+    EXPECT_EQ(closed["flags"]["TaviAdsClient.currentThumbAd"], nullptr);
+}
+
+}  // namespace
+
+// Home gets the catalogue, shows a thumbnail, a tap opens the dialog, the download button logs the link and
+// closes it. A second run of the same data folder within 24 hours asks nothing and shows the stored ads.
+TEST(HouseAdRuns, CatalogueThumbnailDialogAndLinkThenNoRequestWithinADay) {
+    AdService service({});
+    ASSERT_FALSE(service.Url().empty());
+    TempDir run;
+    ExpectTheWholeFlow(run, RunGame(run, Settings(service.Url()), kFirstRun));
+    EXPECT_EQ(service.Requests(), 1);
+
+    GameRun again = RunGame(run, Settings(service.Url()), "frames 2\ndump again.json\n", "2026-03-02T08:59:00");
+    ASSERT_EQ(again.exitCode, 0) << again.log;
+    EXPECT_EQ(service.Requests(), 1) << "no request within 24 hours";
+    EXPECT_EQ(Component(Dump(run, "again.json"), "HouseAd", "SpriteRenderer")["sprite"], "thumb-snail-farm.png");
+}
+
+// The same over HTTPS, with a certificate authority made for this test and trusted through the settings.
+TEST(HouseAdRuns, TheSameOverHttps) {
+    TempDir run;
+    TestCertificates certs(run.Path());
+    ASSERT_TRUE(certs.ok);
+    AdService service({"--tls-cert", certs.certFile, "--tls-key", certs.keyFile});
+    ASSERT_EQ(service.Url().rfind("https://", 0), 0u);
+    ExpectTheWholeFlow(run, RunGame(run, Settings(service.Url(), certs.caFile), kFirstRun));
+}
+
+// The service is gone: no ad, no crash, one line that says so.
+TEST(HouseAdRuns, ServiceStoppedMeansNoAdAndOneLogLine) {
+    AdService service({});
+    std::string url = service.Url();
+    service.Stop();
+    TempDir run;
+    GameRun r = RunGame(run, Settings(url), "frames 600\ndump home.json\ntap 0.24 0.25\nframes 2\ndump after.json\n");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(Count(r.log, "info: Error while downloading ads = "), 1) << r.log;
+    EXPECT_EQ(Component(Dump(run, "home.json"), "HouseAd", "SpriteRenderer")["sprite"], nullptr);
+    EXPECT_EQ(Dump(run, "after.json")["loadedScenes"], json::array({"Home"}));
+}

@@ -1,0 +1,264 @@
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <filesystem>
+
+#include "CatalogueArchive.h"
+#include "HouseAdsFixture.h"
+#include "ads/house/TaviThumbAd.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const long long kNow = 1767225600;  // 2026-01-01, local time of the test machine is whatever it is
+
+std::string ViewAd(eng::Engine& e, const char* name) {
+    auto* o = e.Find(name);
+    auto* v = o ? o->GetComponent<TaviThumbAd>() : nullptr;
+    return v && v->GetAd() ? v->GetAd()->appName : "none";
+}
+
+}  // namespace
+
+// First launch: no stored time and no files. The download starts at once; the refresh at start finds no
+// catalogue, so the views stay empty; the refresh after unpacking gives each view its own first ad.
+TEST_F(HouseAdsTest, FirstLaunchDownloadsThenViewsShowTheFirstAds) {
+    TempDir catalogue;
+    ServeCatalogue(catalogue.Path(), json::array({Entry(1, "A"), Entry(1, "B"), Entry(1, "C"), Full("F")}));
+    AdService service({"--catalogue", catalogue.Path()});
+    ASSERT_FALSE(service.Url().empty());
+    UseService(service.Url());
+    engine().SetNow(kNow);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(LoadClientScene(View("V1", -1) + "," + View("V2", 1)));
+    Step();
+    EXPECT_TRUE(Client()->isDownloading);
+    EXPECT_TRUE(Logged("info: No Tavi Ads Event Listeners"));
+    EXPECT_EQ(CountLogged("info: No thumb ad available"), 2);
+    EXPECT_EQ(ViewAd(engine(), "V1"), "none");
+    EXPECT_FALSE(engine().Find("V1")->GetComponent<eng::SpriteRenderer>()->sprite);
+
+    ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Logged("info: Will check again for ad updates in 24 hours"));
+    EXPECT_EQ(ViewAd(engine(), "V1"), "A");
+    EXPECT_EQ(ViewAd(engine(), "V2"), "B");
+    EXPECT_TRUE(engine().Find("V1")->GetComponent<eng::SpriteRenderer>()->sprite);
+    auto stored = TaviAdsClient::ReadCheckTime(Stored());
+    ASSERT_TRUE(stored) << Stored();
+    EXPECT_GE(*stored, kNow);  // the clock runs on from --now with the frames
+    EXPECT_LT(*stored, kNow + 60);
+    EXPECT_TRUE(fs::exists(dataDir + "/Ads.zip"));
+    EXPECT_TRUE(fs::exists(dataDir + "/thumb-snail-farm.png"));
+    EXPECT_EQ(printed.substr(0, 9), "Ads.json\n");
+    EXPECT_NE(printed.find("thumb-snail-farm.png\n"), std::string::npos);
+    EXPECT_EQ(service.Requests(), 1);
+}
+
+// The stored time decides: at least 24.0 hours since it, or no readable time at all, and a download starts.
+TEST_F(HouseAdsTest, DownloadStartsOnlyOnceTwentyFourHoursHavePassed) {
+    TempDir catalogue;
+    ServeCatalogue(catalogue.Path(), json::array({Entry(1, "A")}));
+    AdService service({"--catalogue", catalogue.Path()});
+    struct Case {
+        std::string stored;
+        bool downloads;
+    } cases[] = {
+        {TaviAdsClient::CheckTimeText(kNow - 24 * 3600), true},
+        {TaviAdsClient::CheckTimeText(kNow - 86364), false},  // 23.99 hours
+        {TaviAdsClient::CheckTimeText(kNow + 3600), false},   // clock set back: an hour in the future
+        {"", true},
+        {"yesterday", true},
+        {"2025-02-31 10:00:00", true},  // no such day
+        {"12/31/2025 10:00:00 PM", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stored \"" + c.stored + "\"");
+        Restart();
+        UseService(service.Url());
+        engine().SetNow(kNow);
+        if (!c.stored.empty()) engine().GetPrefs().SetString("TaviAds.LastCheckTime", c.stored);
+        ASSERT_TRUE(LoadClientScene());
+        Step();
+        EXPECT_EQ(Client()->isDownloading, c.downloads);
+    }
+    EXPECT_TRUE(TaviAdsClient::ReadCheckTime(TaviAdsClient::CheckTimeText(kNow)) == kNow);
+}
+
+// Ads go out in catalogue order, once a pass; a new catalogue counts only once the ads in memory are used.
+TEST_F(HouseAdsTest, RotationInCatalogueOrderAndNewCatalogueAfterTheListRunsOut) {
+    StoreCatalogue(json::array({Entry(1, "A"), Full("F"), Entry(1, "B"), Entry(1, "C")}));
+    EXPECT_EQ(TakeThumbNames(5), (std::vector<std::string>{"A", "B", "C", "A", "B"}));
+    WriteText(dataDir + "/Ads.json", json::array({Entry(1, "D"), Entry(1, "E")}).dump());
+    EXPECT_EQ(TakeThumbNames(4), (std::vector<std::string>{"C", "D", "E", "D"}));
+}
+
+// Only "AdvertType" that reads as 1 makes a thumbnail ad: numbers and decimal texts that fit 32 bits.
+TEST_F(HouseAdsTest, OnlyEntriesThatReadAsTypeOneAreThumbnails) {
+    json ads = json::array();
+    for (json type : {json(0), json(3), json(nullptr), json("abc"), json("1"), json(1.0), json(" 1 "),
+                      json(4294967297LL), json("4294967297"), json(1)}) {
+        json e = Entry(type, "type " + type.dump());
+        ads.push_back(e);
+    }
+    json missing = Entry(1, "missing type");
+    missing.erase("AdvertType");
+    ads.push_back(missing);
+    StoreCatalogue(ads);
+    EXPECT_EQ(TakeThumbNames(4), (std::vector<std::string>{"type \"1\"", "type \" 1 \"", "type 1", "type \"1\""}));
+    EXPECT_EQ(TaviAdsClient::thumbAds.size(), 2u);
+    auto big = std::make_shared<json>(Entry(1, "wide"));
+    (*big)["ImageWidth"] = "99999999999";
+    StoreCatalogue(json::array({*big}));
+    TaviAdsClient::thumbAds.clear();
+    EXPECT_EQ(TaviAdsClient::GetThumbAd()->width, 0) << "a width beyond 32 bits reads as 0";
+}
+
+// A damaged catalogue hands out no ads and says so once, however often the views ask.
+TEST_F(HouseAdsTest, DamagedCatalogueGivesNoAdsAndIsLoggedOnce) {
+    for (const char* text : {"[{\"AdvertType\": 1,", "{\"AdvertType\": 1}", "[{\"AdvertType\": 1, \"AppName\": \"A\"}, 7]"}) {
+        SCOPED_TRACE(text);
+        logs.clear();
+        WriteText(dataDir + "/Ads.json", text);
+        EXPECT_EQ(TaviAdsClient::GetThumbAd(), nullptr);
+        EXPECT_EQ(TaviAdsClient::GetThumbAd(), nullptr);
+        int problems = 0;
+        for (auto& l : logs) problems += l.rfind("error: Ads.json gives no ads", 0) == 0;
+        EXPECT_EQ(problems, 1);
+        EXPECT_EQ(CountLogged("info: No thumb ad available"), 2);
+    }
+}
+
+// A failed download stores nothing, so the next start downloads again; an answer that is no archive still
+// stores the time (no download for 24 hours) but unpacks nothing, and the earlier catalogue stays in use.
+TEST_F(HouseAdsTest, FailedAndDamagedDownloads) {
+    TempDir catalogue;
+    ServeCatalogue(catalogue.Path(), json::array({Entry(1, "New")}));
+    struct Case {
+        std::vector<std::string> options;
+        std::string appId;
+        bool storesTime;
+        std::string logged;
+        bool oldCatalogueStays;  // a cut-off archive may have unpacked its first entries, Ads.json first
+    } cases[] = {
+        {{"--fault", "500"}, "app", false, "info: Error while downloading ads = HTTP status 500", true},
+        {{}, "unknown-app", false, "info: Error while downloading ads = HTTP status 404", true},
+        {{"--fault", "not-zip"}, "app", true, "error: cannot unpack Ads.zip", true},
+        {{"--fault", "truncated"}, "app", true, "error: cannot unpack Ads.zip", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        Restart();
+        TaviAdsClient::ResetStatics();
+        StoreCatalogue(json::array({Entry(1, "Old")}));
+        engine().GetPrefs().DeleteKey("TaviAds.LastCheckTime");
+        c.options.insert(c.options.begin(), {"--catalogue", catalogue.Path()});
+        AdService service(c.options);
+        UseService(service.Url(), c.appId);
+        engine().SetNow(kNow);
+        ASSERT_TRUE(LoadClientScene(View("V", 0)));
+        logs.clear();
+        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+        bool found = false;
+        for (auto& l : logs) found |= l.rfind(c.logged, 0) == 0;
+        EXPECT_TRUE(found) << "no line starting " << c.logged;
+        EXPECT_EQ(Stored().empty(), !c.storesTime);
+        EXPECT_FALSE(Logged("info: Will check again for ad updates in 24 hours"));
+        if (!c.storesTime) {
+            EXPECT_TRUE(Logged("info: Will try again to download ads in 10 mins"));
+        }
+        EXPECT_EQ(ViewAd(engine(), "V"), "Old") << "the ads in memory stay in use";
+        if (c.oldCatalogueStays) {
+            EXPECT_NE(ReadText(dataDir + "/Ads.json").find("Old"), std::string::npos);
+        }
+        EXPECT_FALSE(fs::exists(dataDir + "/Ads.json.tmp"));
+    }
+}
+
+// An archive from a hostile server: names that climb out, absolute names, links, the game's own files and
+// control characters. Nothing lands outside the data folder, the game's files stay, the rest unpacks.
+TEST_F(HouseAdsTest, HostileArchiveWritesNothingOutsideTheDataFolder) {
+    TempDir work;
+    std::string outside = work / "outside.txt";
+    std::string archive;
+    {
+        struct archive* a = archive_write_new();
+        archive_write_set_format_zip(a);
+        archive_write_open(a, &archive, nullptr,
+                           [](struct archive*, void* out, const void* b, size_t n) -> la_ssize_t {
+                               static_cast<std::string*>(out)->append(static_cast<const char*>(b), n);
+                               return static_cast<la_ssize_t>(n);
+                           },
+                           nullptr);
+        auto add = [&](const std::string& name, const std::string& data, mode_t type, const char* link = nullptr) {
+            struct archive_entry* e = archive_entry_new();
+            archive_entry_set_pathname(e, name.c_str());
+            archive_entry_set_filetype(e, type);
+            archive_entry_set_perm(e, 0644);
+            if (link) archive_entry_set_symlink(e, link);
+            archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
+            archive_write_header(a, e);
+            if (!data.empty()) archive_write_data(a, data.data(), data.size());
+            archive_entry_free(e);
+        };
+        std::string climb = "../" + fs::path(work.Path()).filename().string() + "/outside.txt";
+        add(climb, "x", AE_IFREG);
+        add("pictures/../../" + climb, "x", AE_IFREG);
+        add(outside, "x", AE_IFREG);
+        add("link.png", "", AE_IFLNK, outside.c_str());
+        add("prefs.json", "{\"MaxScore\": 99999}", AE_IFREG);
+        add("evil\x1b[2J.png", "x", AE_IFREG);
+        add("pictures/", "", AE_IFDIR);
+        add("pictures/extra.png", "x", AE_IFREG);
+        archive_write_close(a);
+        archive_write_free(a);
+    }
+    WriteText(work / "hostile.zip", archive);
+    StoreCatalogue(json::array({Entry(1, "Old")}));
+    engine().GetPrefs().SetInt("MaxScore", 5);
+    engine().GetPrefs().Save();
+    AdService service({"--archive", work / "hostile.zip"});
+    UseService(service.Url());
+    engine().SetNow(kNow);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(LoadClientScene(View("V", 0)));
+    ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists(dataDir + "/link.png"));
+    EXPECT_EQ(engine().GetPrefs().GetInt("MaxScore"), 5);
+    EXPECT_NE(ReadText(dataDir + "/prefs.json").find("\"MaxScore\": 5"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dataDir + "/pictures"));
+    EXPECT_TRUE(fs::exists(dataDir + "/pictures/extra.png"));
+    EXPECT_NE(printed.find("evil\\x1b[2J.png\n"), std::string::npos);
+    EXPECT_EQ(printed.find('\x1b'), std::string::npos);
+    EXPECT_EQ(ViewAd(engine(), "V"), "Old");
+    int refusals = 0;
+    for (auto& l : logs) refusals += l.find("left out") != std::string::npos;
+    EXPECT_EQ(refusals, 5);
+}
+
+// HTTPS with a certificate authority made for this test: trusted through http.caFile it works; without it the
+// certificate is refused, and that is a failed download like any other.
+TEST_F(HouseAdsTest, HttpsWithTheTestAuthorityInTheSettings) {
+    TempDir work;
+    TestCertificates certs(work.Path());
+    ASSERT_TRUE(certs.ok) << "openssl could not make the test certificates";
+    ServeCatalogue(work / "catalogue", json::array({Entry(1, "Secure")}));
+    AdService service({"--catalogue", work / "catalogue", "--tls-cert", certs.certFile, "--tls-key", certs.keyFile});
+    ASSERT_EQ(service.Url().rfind("https://127.0.0.1:", 0), 0u) << service.Url();
+    for (bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+        Restart();
+        UseService(service.Url(), "app", trusted ? certs.caFile : "");
+        engine().SetNow(kNow);
+        ASSERT_TRUE(LoadClientScene(View("V", 0)));
+        logs.clear();
+        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+        EXPECT_EQ(Logged("info: Will check again for ad updates in 24 hours"), trusted);
+        EXPECT_EQ(ViewAd(engine(), "V"), trusted ? "Secure" : "none");
+    }
+}

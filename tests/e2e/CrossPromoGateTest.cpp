@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string Text(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The sample ad service on 127.0.0.1 at a free port, for the length of one test; it stops when its standard
+// input closes.
+class AdService {
+public:
+    AdService() {
+        int out[2], in[2];
+        if (pipe(out) != 0 || pipe(in) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[1]);
+            close(out[0]);
+            execl(SKYPOP_AD_SERVICE, SKYPOP_AD_SERVICE, "--host", "127.0.0.1", "--port", "0", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        stdin_ = in[1];
+        // The first line is the base address; a bounded read, a byte at a time.
+        char c;
+        for (int i = 0; i < 200 && read(out[0], &c, 1) == 1 && c != '\n'; ++i) base += c;
+        close(out[0]);
+    }
+    ~AdService() {
+        if (stdin_ >= 0) close(stdin_);
+        if (pid_ <= 0) return;
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::string base;
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+};
+
+struct Played {
+    std::string log;
+    std::vector<json> dumps;
+};
+
+// The real binary, headless, from "Home" with a fixed seed: the same script prefix gives the same game, the
+// same pick and the same questions, so a later run can answer what an earlier one was asked.
+class CrossPromoGateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(service.base.rfind("http://127.0.0.1:", 0), 0u) << service.base;
+        dir = fs::temp_directory_path() / ("skypop-cross-promo-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        json settings = json::parse(Text(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json"));
+        settings["crossPromo"]["listUrl"] = service.base + "/appads-android.php";
+        // Only the tile and the gate: no house-ad download, no network ads over the screens.
+        settings.erase("houseAds");
+        settings["adNetwork"] = {{"kind", "none"}};
+        settings["analytics"] = {{"sink", "none"}};
+        std::ofstream(dir / "settings.json") << settings.dump();
+        links = settings["links"];
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Played Play(const std::vector<std::string>& script) {
+        fs::remove_all(dir / "data");
+        std::ofstream s(dir / "script.txt");
+        int dumps = 0;
+        for (auto& line : script) {
+            if (line == "dump") s << "dump " << (dir / ("dump-" + std::to_string(dumps++) + ".json")).string() << "\n";
+            else s << line << "\n";
+        }
+        s.close();
+        std::string cmd = "cd '" + dir.string() + "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
+                          "' --headless --scene Home --seed 11 --data-dir data --settings settings.json"
+                          " --script script.txt > out.log 2> err.log";
+        int status = std::system(cmd.c_str());
+        Played r;
+        r.log = Text(dir / "err.log");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.log;
+        for (int i = 0; i < dumps; ++i) {
+            std::string t = Text(dir / ("dump-" + std::to_string(i) + ".json"));
+            r.dumps.push_back(t.empty() ? json::object() : json::parse(t));
+        }
+        return r;
+    }
+    // Opens a gate with the given line, then asks where its right answer sits.
+    int RightPosition(std::vector<std::string> script) {
+        script.push_back("frames 2");
+        script.push_back("dump");
+        Played r = Play(script);
+        EXPECT_FALSE(r.dumps.empty());
+        if (r.dumps.empty()) return 0;
+        const json& d = r.dumps.back();
+        EXPECT_NE(std::find(d["loadedScenes"].begin(), d["loadedScenes"].end(), "ParentalLock"), d["loadedScenes"].end())
+            << r.log;
+        return d["flags"]["ContantsScript.randomBool"].get<int>();
+    }
+
+    AdService service;
+    fs::path dir;
+    json links;
+};
+
+}  // namespace
+
+TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
+    // Endless mode chosen, a little play, the pause menu's home button, the back key: "Home" again.
+    std::vector<std::string> script = {
+        "frames 2", "tap-tag startBtn", "frames 2", "tap-object EndlessButton", "frames 3", "tap-tag HTP", "wait 1",
+        "tap-object PauseButton", "frames 2", "tap-object HomeButton", "frames 3", "back", "frames 2",
+        // The list and the picture come over the loopback while frames go by.
+        "frames 3000", "dump"};
+    Played home = Play(script);
+    ASSERT_EQ(home.dumps.size(), 1u) << home.log;
+    const json& flags = home.dumps[0]["flags"];
+    ASSERT_EQ(home.dumps[0]["activeScene"], "Home") << home.log;
+    ASSERT_TRUE(flags["ContantsScript.isPictureAdLoaded"].get<bool>()) << home.log;
+    ASSERT_TRUE(flags["ContantsScript.adsList"].is_array());
+    const std::string picked = flags["ContantsScript.adsList"][0]["url"];
+    const std::string picture = flags["ContantsScript.adsList"][0]["imagelink"];
+    EXPECT_EQ(picture.rfind(service.base + "/promo/", 0), 0u) << "the service serves the pictures it lists";
+    for (auto& o : home.dumps[0]["objects"])
+        if (o["name"] == "rotatingAd") {
+            EXPECT_EQ(o["components"][0]["fields"]["sprite"], picture);
+        }
+    EXPECT_NE(home.log.find("info: JSON Received Sucessfully"), std::string::npos);
+
+    // The carousel: a wrong answer first, which reloads "Home" and opens nothing.
+    script.push_back("tap-object rotatingAd");
+    int right = RightPosition(script);
+    ASSERT_GE(right, 1);
+    script.push_back("frames 2");
+    script.push_back("tap-object Option" + std::to_string(right % 3 + 1));
+    script.push_back("frames 3000");  // "Home" starts over and fetches its tile again
+    script.push_back("dump");
+    Played wrong = Play(script);
+    ASSERT_FALSE(wrong.dumps.empty());
+    EXPECT_EQ(wrong.log.find("info: link: "), std::string::npos) << wrong.log;
+    EXPECT_EQ(wrong.dumps.back()["loadedScenes"], json::array({"Home"}));
+    script.pop_back();
+    const std::string pickedAgain = wrong.dumps.back()["flags"]["ContantsScript.adsList"][0]["url"];
+
+    // Then a right answer: the promoted app's store page.
+    script.push_back("tap-object rotatingAd");
+    right = RightPosition(script);
+    script.push_back("frames 2");
+    script.push_back("tap-object Option" + std::to_string(right));
+    // "Home" starts over: its new pick comes before the next gate draws its question, as in the earlier runs.
+    script.push_back("frames 3000");
+    // The bundles button of "Home", then an app ad of "Level", each answered right.
+    script.push_back("tap-object BundlesButton");
+    right = RightPosition(script);
+    script.push_back("frames 2");
+    script.push_back("tap-object Option" + std::to_string(right));
+    script.push_back("frames 3000");
+    script.push_back("tap-tag startBtn");
+    script.push_back("frames 2");
+    script.push_back("tap-object AppAdA");
+    right = RightPosition(script);
+    script.push_back("frames 2");
+    script.push_back("tap-object Option" + std::to_string(right));
+    script.push_back("frames 3");
+    script.push_back("dump");
+    Played all = Play(script);
+
+    // Every link line comes right after a right answer, and only the three expected links leave the app.
+    std::vector<std::string> linkLines;
+    std::istringstream lines(all.log);
+    bool rightAnswerPending = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "info: CORRECT ANS") rightAnswerPending = true;
+        if (line.rfind("info: link: ", 0) == 0) {
+            EXPECT_TRUE(rightAnswerPending) << line << " without a right answer before it";
+            rightAnswerPending = false;
+            linkLines.push_back(line.substr(std::string("info: link: ").size()));
+        }
+    }
+    EXPECT_EQ(linkLines, (std::vector<std::string>{pickedAgain, links["bundlesPage"], links["appA"]})) << all.log;
+    EXPECT_FALSE(picked.empty());
+    ASSERT_FALSE(all.dumps.empty());
+    EXPECT_EQ(all.dumps.back()["activeScene"], "Level");
+    EXPECT_EQ(all.dumps.back()["loadedScenes"], json::array({"Level"}));
+}
