@@ -2,8 +2,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/runtime/Math.h"
 
 struct SDL_Texture;
@@ -42,11 +40,8 @@ struct AudioClip {
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
-// An object template: a parsed and checked template file, instantiated with Engine::Instantiate.
-struct TemplateAsset {
-    std::string path;
-    nlohmann::json root;  // the template's one root object
-};
+// An object template (platform/runtime/TemplateAsset.h), instantiated with Engine::Instantiate.
+struct TemplateAsset;
 using TemplatePtr = std::shared_ptr<const TemplateAsset>;
 
 }  // namespace eng
