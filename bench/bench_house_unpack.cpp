@@ -70,9 +70,9 @@ double UnpackFrame(const std::string& url, const std::string& dataDir, double* o
     eng::Engine engine(std::move(o));
     engine.GetHttp().options.maxBytes = 96u << 20;  // above the shipped cap: the 50 MB archive must arrive whole
     engine.SetSettings({{"houseAds", {{"baseUrl", url}, {"appId", "bench"}}}});
-    engine.AddScene("Bench", nlohmann::json::parse(R"({"objects": [{"name": "C", "components": [{"type": "TaviAdsClient"}]}]})"));
-    engine.LoadSceneNow("Bench");
-    TaviAdsClient* client = engine.Find("C")->GetComponent<TaviAdsClient>();
+    // The title scene, where the game unpacks its first catalogue; its other frames are the baseline.
+    engine.LoadSceneNow("Home");
+    TaviAdsClient* client = engine.FindObjectsOfType<TaviAdsClient>().at(0);
     std::vector<double> ordinary;
     auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline) {
@@ -163,7 +163,7 @@ int main() {
                   Median(ours) / Median(theirs));
     say(line);
     std::snprintf(line, sizeof line,
-                  "typical catalogue (%.2f MB): unpacking frame %.2f ms, ordinary frame %.3f ms, ratio %.0f",
+                  "typical catalogue (%.2f MB): unpacking frame %.2f ms, ordinary Home frame %.3f ms, ratio %.0f",
                   static_cast<double>(typical->size()) / 1e6, Median(typicalFrames) * 1e3,
                   Median(ordinaryFrames) * 1e3, Median(typicalFrames) / Median(ordinaryFrames));
     say(line);

@@ -101,6 +101,7 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             }
             c.width = w;
             c.height = h;
+            c.sizeGiven = true;
         } else {
             error = "unknown option " + a;
             return std::nullopt;

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string script;
     std::string record;
     int width = 540, height = 960;
+    bool sizeGiven = false;  // --size was given: the window takes it as it is, not shrunk to fit the display
     bool help = false;
 
     // Null with error set on a bad option.

@@ -18,8 +18,18 @@ InputRecorder::InputRecorder(const std::string& path) {
 void InputRecorder::Frame(eng::Engine& e) {
     if (!out_.is_open()) return;
     const eng::InputFrame& in = e.FrameInput();
-    if (in.pointers.empty() && !in.backDown) return;
     long long frame = e.FrameCount();
+    if (e.Suspended() != away_) {
+        // Going away adds no frame; the frame of coming back is the one that "window shown" runs.
+        away_ = e.Suspended();
+        long long gap = frame - lastFrame_ - (away_ ? 0 : 1);
+        if (gap > 0) out_ << "frames " << gap << "\n";
+        out_ << (away_ ? "window hidden\n" : "window shown\n");
+        lastFrame_ = frame;
+        out_.flush();
+        return;
+    }
+    if (in.pointers.empty() && !in.backDown) return;
     // Each recorded event runs one frame of its own when replayed; the frames between are filled in.
     long long gap = frame - lastFrame_ - 1;
     if (gap > 0) out_ << "frames " << gap << "\n";

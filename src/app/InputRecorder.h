@@ -16,4 +16,5 @@ public:
 private:
     std::ofstream out_;
     long long lastFrame_ = 0;
+    bool away_ = false;  // the window is minimised or hidden
 };

@@ -30,7 +30,7 @@ const std::map<std::string, Shape> kCommands = {
     {"press", {2, "ff"}},       {"release", {2, "ff"}},      {"tap-object", {-1, ""}},
     {"tap-tag", {-1, ""}},      {"tap-component", {1, "w"}}, {"back", {0, ""}},
     {"pref-set-int", {2, "wi"}}, {"pref-set-string", {-2, ""}}, {"dump", {-1, ""}},
-    {"screenshot", {-1, ""}},   {"quit", {0, ""}},
+    {"screenshot", {-1, ""}},   {"quit", {0, ""}},           {"window", {1, "w"}},
 };
 
 bool IsInt(const std::string& s) {
@@ -98,6 +98,7 @@ const char* ScriptRunner::Help() {
            "  pref-set-string KEY TEXT store a text preference\n"
            "  dump FILE                write the state as JSON\n"
            "  screenshot FILE          write the frame as drawn, as PNG\n"
+           "  window hidden|shown      the window is minimised or hidden / comes back, then one frame\n"
            "  quit                     end the run (as an app quit)\n";
 }
 
@@ -140,6 +141,8 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(const std:
             }
             if (c.name == "frames" && std::stoi(c.args[0]) < 0) return fail("frames takes a count of 0 or more");
             if (c.name == "wait" && std::stof(c.args[0]) < 0) return fail("wait takes 0 seconds or more");
+            if (c.name == "window" && c.args[0] != "hidden" && c.args[0] != "shown")
+                return fail("window takes hidden or shown");
         }
         out.push_back(c);
     }
@@ -201,6 +204,9 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
             release(*at, f);
         } else if (c.name == "back") {
             e.InjectBack();
+            frames(1);
+        } else if (c.name == "window") {
+            e.InjectWindow(a[0] == "shown");
             frames(1);
         } else if (c.name == "pref-set-int") e.GetPrefs().SetInt(a[0], std::stoi(a[1]));
         else if (c.name == "pref-set-string") e.GetPrefs().SetString(a[0], Trim(c.rest.substr(a[0].size())));

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         options.backend = std::make_unique<eng::HeadlessBackend>(cl->width, cl->height, false);
     } else {
-        auto window = eng::SdlBackend::Create(cl->width, cl->height, error);
+        auto window = eng::SdlBackend::Create(cl->width, cl->height, !cl->sizeGiven, error);
         if (!window) {
             std::fprintf(stderr,
                          "skypop: cannot open a window: %s\n"
@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
             if (!text) eng::Debug::LogError("cannot read settings file " + cl->settings);
             if (s.is_object()) engine.SetSettings(s);
         }
+        eng::Debug::Log("assets from " + engine.AssetDir());
         eng::InstallAdServices(engine);
         if (cl->seed) eng::Random::Seed(*cl->seed);
         if (cl->now) engine.SetNow(*cl->now);
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
             InputRecorder recorder(cl->record);
             Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
             while (!engine.QuitRequested()) {
+                // A minimised window sleeps until something happens instead of spinning.
+                if (engine.Suspended()) SDL_WaitEventTimeout(nullptr, 250);
                 Uint64 now = SDL_GetPerformanceCounter();
                 float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
                 last = now;

@@ -12,6 +12,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/TweenManager.h"
+#include "ui/PopScript.h"
 
 void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
     t.Field("explosion", &BalloonScript::explosion)
@@ -25,6 +26,7 @@ void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
         .Field("balloonName", &BalloonScript::balloonName)
         .Field("isStaticBalloon", &BalloonScript::isStaticBalloon)
         .Field("popAudio", &BalloonScript::popAudio)
+        .Field("wrongPopAudio", &BalloonScript::wrongPopAudio)
         .State(
             "setSound",
             [](const BalloonScript& b) { return b.setSound ? eng::Json(b.setSound.object->name) : eng::Json(); })
@@ -178,7 +180,9 @@ void BalloonScript::WrongBalloonPopped() {
     eng::Tweens::Scale(self, {s.x + 0.15f, s.y + 0.1f, 0}, 0.1f, eng::Ease::Linear,
                        [self] { eng::Engine::Instance().Destroy(self); });
     eng::Tweens::Alpha(self, 0.2f, 0.1f, eng::Ease::Linear, [this] {
-        MakeBurst(true);
+        // The burst's own chime says "well done"; a pop that costs a life must not sound like one.
+        if (eng::GameObject* burst = MakeBurst(true))
+            if (auto* pop = burst->GetComponent<PopScript>()) pop->popSound = wrongPopAudio;
         if (category == BalloonCategory::simple)
             if (BalloonSpawner* controller = BalloonSpawner::Main()) controller->AddLives(-1);
     });

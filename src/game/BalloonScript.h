@@ -26,6 +26,8 @@ class BalloonScript : public eng::Component {
     std::string balloonName;       // kind name that the challenge mode matches
     bool isStaticBalloon = false;  // the target display: never hops
     eng::AudioClipPtr popAudio;
+    // What the burst of a wrong pop in challenge mode plays in place of its chime: a soft, unhappy sound.
+    eng::AudioClipPtr wrongPopAudio;
 
     static void Describe(eng::TypeBuilder<BalloonScript>& t);
 

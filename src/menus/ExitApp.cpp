@@ -6,8 +6,11 @@
 #include "platform/runtime/Log.h"
 
 void ExitApp::Update() {
+    if (eng::Engine::Instance().BackKeyDown()) Back();
+}
+
+void ExitApp::Back() {
     auto& e = eng::Engine::Instance();
-    if (!e.BackKeyDown()) return;
     // Scenes loaded on top (the parental gate, the house-ad overlays) do not change the active scene, so
     // the key keeps its menu meaning under them.
     std::string scene = e.ActiveSceneName();

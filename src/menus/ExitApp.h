@@ -9,4 +9,6 @@ class ExitApp : public eng::Component {
 
     // Every frame, also at time scale 0: acts on the frame the back key goes down.
     void Update() override;
+    // What the back key does in the active scene; the back button of the selection scene calls it too.
+    static void Back();
 };

@@ -7,6 +7,7 @@
 #include "menus/ChallengeScript.h"
 #include "menus/EasyScript.h"
 #include "menus/EndlessScript.h"
+#include "menus/BackButtonScript.h"
 #include "menus/ExitApp.h"
 #include "menus/FruitScript.h"
 #include "menus/HighScript.h"
@@ -36,5 +37,6 @@ void RegisterMenuComponents() {
     r.Register<NumberScript>();
     r.Register<TimeModeScript>();
     r.Register<ExitApp>();
+    r.Register<BackButtonScript>();
     r.Register<StartupScript>();
 }

@@ -5,6 +5,7 @@
 #include "ui/AdjustPosition.h"
 #include "ui/AnchorScript.h"
 #include "ui/CloudDrift.h"
+#include "ui/CoverScreen.h"
 #include "ui/FadeInOutObject.h"
 #include "ui/GameOverScript.h"
 #include "ui/HomeScript.h"
@@ -38,4 +39,5 @@ void RegisterUiComponents() {
     r.Register<FadeInOutObject>();
     r.Register<ZombieAnimator>();
     r.Register<CloudDrift>();
+    r.Register<CoverScreen>();
 }

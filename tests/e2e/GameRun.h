@@ -23,6 +23,38 @@ inline std::string ReadText(const fs::path& p) {
     return s.str();
 }
 
+// The shipped settings with every web address on a closed port of this machine, so that a run never
+// looks up or reaches another host; with the network's ads on or off. Tests of the web features start
+// their own sample service and pass settings of their own.
+inline std::string LocalSettings(bool networkAds) {
+    struct File {
+        fs::path path;
+        ~File() {
+            if (!path.empty()) fs::remove(path);
+        }
+    };
+    static File files[2];
+    File& file = files[networkAds ? 1 : 0];
+    if (file.path.empty()) {
+        file.path = fs::temp_directory_path() / ("skypop-e2e-settings-" + std::to_string(::getpid()) + "-" +
+                                                 (networkAds ? "ads" : "no-ads") + ".json");
+        std::ifstream in(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json");
+        json settings = json::parse(in, nullptr, false);
+        if (!settings.is_object()) settings = json::object();
+        const std::string closed = "http://127.0.0.1:9";  // the discard port: nothing listens, refused at once
+        if (settings.contains("houseAds") && settings["houseAds"].is_object()) settings["houseAds"]["baseUrl"] = closed;
+        if (settings.contains("crossPromo") && settings["crossPromo"].is_object())
+            settings["crossPromo"]["listUrl"] = closed + "/appads-android.php";
+        if (!networkAds) settings["adNetwork"] = {{"kind", "none"}};
+        std::ofstream(file.path) << settings.dump(1);
+    }
+    return "--settings '" + file.path.string() + "'";
+}
+
+// The same with the network's ads off, for runs about something else: an interstitial covers the game a
+// second into every screen but the title.
+inline std::string WithoutNetworkAds() { return LocalSettings(false); }
+
 // One headless run of the real game on the real scene files, in a fresh folder of its own.
 class GameRun {
 public:
@@ -35,7 +67,9 @@ public:
         std::string cmd = "cd '" + dir_.string() +
                           "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
                           "' --headless --seed 7 --data-dir data --script '" +
-                          scriptPath.string() + "' " + extra + " > out.log 2> err.log";
+                          scriptPath.string() + "' " +
+                          (extra.find("--settings") == std::string::npos ? LocalSettings(true) + " " : std::string()) +
+                          extra + " > out.log 2> err.log";
         int status = std::system(cmd.c_str());
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         log = ReadText(dir_ / "err.log");
@@ -82,21 +116,5 @@ inline int CountWith(const json& dump, const std::string& type) {
     return n;
 }
 
-
-// The shipped settings with the network's ads off, for runs about something else: an interstitial covers
-// the game a second into every screen but the title.
-inline std::string WithoutNetworkAds() {
-    struct File {
-        fs::path path = fs::temp_directory_path() / ("skypop-e2e-settings-" + std::to_string(::getpid()) + ".json");
-        ~File() { fs::remove(path); }
-    };
-    static File file;
-    std::ifstream in(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json");
-    json settings = json::parse(in, nullptr, false);
-    if (!settings.is_object()) settings = json::object();
-    settings["adNetwork"] = {{"kind", "none"}};
-    std::ofstream(file.path) << settings.dump(1);
-    return "--settings '" + file.path.string() + "'";
-}
 
 }  // namespace e2e

@@ -204,6 +204,8 @@ TEST_F(BalloonScriptTest, InChallengeModeARightPopPicksANewTargetAndAWrongOneCos
     StepSeconds(0.15f);
     EXPECT_EQ(controller->score, 5);
     EXPECT_EQ(Lives(), 3);
+    std::string rightSound = engine().GetAudio().lastPlayed;
+    EXPECT_EQ(rightSound, "sounds/ding.wav") << "the right pop's burst chimes";
 
     target->balloonName = "green-stripes";
     int sounds = engine().GetAudio().playRequests;
@@ -216,6 +218,7 @@ TEST_F(BalloonScriptTest, InChallengeModeARightPopPicksANewTargetAndAWrongOneCos
     EXPECT_EQ(Lives(), 2);
     EXPECT_EQ(controller->score, 5);
     EXPECT_NE(engine().Find("burst-orange"), nullptr);
+    EXPECT_EQ(engine().GetAudio().lastPlayed, "sounds/wrong.wav") << "a wrong pop must not sound like a right one";
     EXPECT_EQ(CountNamed("points-"), 1) << "only the right pop left points";
     EXPECT_EQ(target->balloonName, "green-stripes") << "a wrong pop keeps the target";
 }

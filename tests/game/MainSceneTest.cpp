@@ -46,9 +46,12 @@ protected:
     BalloonSpawner* controller = nullptr;
 };
 
+// On tall phones, tablets both ways up and a landscape window: the HUD, the target and the two corner
+// buttons lie inside the view and clear of each other, and the sky covers it all.
 TEST_F(MainSceneTest, TheHudStaysInsideTallAndSquareScreensAndTheTargetKeepsClearOfTheScore) {
     BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{720, 960}}) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{720, 960}, std::pair{1080, 2400}, std::pair{1440, 3200},
+                        std::pair{768, 1024}, std::pair{1024, 768}, std::pair{1920, 1080}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Restart(w, h);
         Load();
@@ -66,6 +69,20 @@ TEST_F(MainSceneTest, TheHudStaysInsideTallAndSquareScreensAndTheTargetKeepsClea
         for (auto& b : target) EXPECT_TRUE(Inside(b, view));
         for (auto& a : top)
             for (auto& b : target) EXPECT_FALSE(Overlap(a, b));
+        Bounds edges = view;  // the corner buttons touch the edges, give or take a rounding
+        edges.min -= eng::Vec3(1e-3f);
+        edges.max += eng::Vec3(1e-3f);
+        for (const char* name : {"PauseButton", "MusicButton"})
+            for (auto& b : Pieces(engine().Find(name))) {
+                if (b.Size().y < 0.5f) continue;  // the pause button's invisible gauge
+                EXPECT_TRUE(Inside(b, edges)) << name;
+                for (auto& o : top) EXPECT_FALSE(Overlap(b, o)) << name << " on the score or the lives";
+                for (auto& o : target) EXPECT_FALSE(Overlap(b, o)) << name << " on the target";
+            }
+        Bounds sky = engine().Find("Sky")->GetComponent<eng::SpriteRenderer>()->GetBounds();
+        EXPECT_TRUE(sky.min.x <= view.min.x && sky.max.x >= view.max.x && sky.min.y <= view.min.y &&
+                    sky.max.y >= view.max.y)
+            << "no bare bands beside the sky";
         eng::Flags::ResetAll();
         BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
     }

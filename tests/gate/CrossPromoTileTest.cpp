@@ -63,7 +63,7 @@ TEST_F(CrossPromoTileTest, InEndlessModeTheTileShowsAPickedAppBehindTheAdMark) {
     eng::Bounds c = tile->GetComponent<eng::BoxCollider2D>()->WorldBounds();
     EXPECT_NEAR(c.min.x, b.min.x, 1e-3f);
     EXPECT_NEAR(c.max.y, b.max.y, 1e-3f);
-    EXPECT_NE(engine().Find("AdMark"), nullptr) << "the mark shows with the picture";
+    EXPECT_NE(engine().Find("TileAdMark"), nullptr) << "the mark shows with the picture";
 
     // A tap on the tile goes through the gate alone: the tile's own handlers only log.
     Tap(tile);
@@ -79,7 +79,7 @@ TEST_F(CrossPromoTileTest, OutsideEndlessModeNothingIsFetched) {
     EXPECT_EQ(server.AllHits(), 0);
     EXPECT_FALSE(ContantsScript::adsList.has_value());
     EXPECT_FALSE(ContantsScript::isPictureAdLoaded);
-    EXPECT_EQ(engine().Find("AdMark"), nullptr) << "a placeholder is not an ad";
+    EXPECT_EQ(engine().Find("TileAdMark"), nullptr) << "a placeholder is not an ad";
 }
 
 TEST_F(CrossPromoTileTest, ShortListsComeWholeAndTheTileShowsTheFirst) {

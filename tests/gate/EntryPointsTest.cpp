@@ -143,7 +143,7 @@ TEST_F(GateTest, TheShippedScreensCarryTheEntryPoints) {
     for (const char* name : {"AppAdA", "AppAdB"}) {
         auto* ad = engine().Find(name);
         ASSERT_NE(ad, nullptr);
-        EXPECT_NE(ad->FindChild("AdMark"), nullptr) << name << " is marked as an ad";
+        EXPECT_NE(ad->FindChild("AppAdMark"), nullptr) << name << " is marked as an ad";
         Tap(ad);
     }
     Step();

@@ -128,6 +128,20 @@ TEST_F(MenuScenesTest, BackLeadsFromSelectionToTitleAndThenOutOfTheApp) {
     EXPECT_EQ(errors, (std::vector<std::string>{"error: Exiting app...", "error: App exit."}));
 }
 
+// The selection scene's back button, for a child without a back key, does what the key does there.
+TEST_F(MenuScenesTest, BackButtonOnTheSelectionLeadsToTheTitle) {
+    ASSERT_TRUE(engine().LoadSceneNow("Level"));
+    Step();
+    GameObject* button = engine().Find("BackButton");
+    ASSERT_NE(button, nullptr);
+    int sounds = engine().GetAudio().playRequests;
+    Tap(button);
+    Step();
+    EXPECT_EQ(engine().ActiveSceneName(), "Home");
+    EXPECT_EQ(engine().GetAudio().playRequests, sounds + 1) << "a click, like every menu button";
+    EXPECT_FALSE(engine().QuitRequested());
+}
+
 TEST_F(MenuScenesTest, HoldingBackActsOnceOnTheFrameItGoesDown) {
     ASSERT_TRUE(engine().LoadSceneNow("Level"));
     Step();
@@ -167,12 +181,14 @@ TEST_F(MenuScenesTest, AnOverlayOnTopDoesNotCatchTheBackKey) {
 }
 
 // Everything a child can press lies whole on screen, apart from every other, and is big enough for a
-// small finger, on a narrow and a wide phone.
-TEST_F(MenuScenesTest, MenuLayoutsFitPortraitScreens) {
+// small finger, on narrow and wide phones, tablets both ways up and a landscape window; the sky behind
+// covers the whole view.
+TEST_F(MenuScenesTest, MenuLayoutsFitEveryScreen) {
     struct Screen {
         int w, h;
     };
-    for (Screen s : {Screen{540, 960}, Screen{720, 960}, Screen{1080, 2400}}) {
+    for (Screen s : {Screen{540, 960}, Screen{720, 960}, Screen{1080, 2400}, Screen{1440, 3200}, Screen{768, 1024},
+                     Screen{1024, 768}, Screen{1920, 1080}}) {
         for (const char* scene : {"Home", "Level"}) {
             SCOPED_TRACE(std::string(scene) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
             Restart(s.w, s.h);
@@ -187,8 +203,14 @@ TEST_F(MenuScenesTest, MenuLayoutsFitPortraitScreens) {
             std::vector<std::tuple<std::string, eng::Bounds, const eng::GameObject*>> shown;
             for (auto& o : engine().Objects()) {
                 auto* r = o->GetComponent<eng::SpriteRenderer>();
-                if (!r || r->sortingOrder < 0) continue;  // the sky behind everything
+                if (!r) continue;
                 eng::Bounds b = r->GetBounds();
+                if (r->sortingOrder < 0) {  // the sky behind everything
+                    EXPECT_TRUE(b.min.x <= view.min.x && b.max.x >= view.max.x && b.min.y <= view.min.y &&
+                                b.max.y >= view.max.y)
+                        << o->name << " leaves part of the view bare";
+                    continue;
+                }
                 EXPECT_GE(b.min.x, view.min.x - 1e-3f) << o->name;
                 EXPECT_LE(b.max.x, view.max.x + 1e-3f) << o->name;
                 EXPECT_GE(b.min.y, view.min.y - 1e-3f) << o->name;

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "platform/render/AssetStore.h"
+#include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 #include "ui/AdjustPosition.h"
 #include "ui/AnchorScript.h"
+#include "ui/CoverScreen.h"
 #include "ui/PauseButtonScript.h"
 
 using eng::GameObject;
@@ -50,6 +52,18 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
 
 class AnchoringTest : public EngineTest {
 protected:
+    // A restart on a screen whose size the test changes as it goes (a window being resized).
+    ResizableBackend* RestartResizable() {
+        auto backend = std::make_unique<ResizableBackend>();
+        ResizableBackend* screen = backend.get();
+        engine_.reset();
+        eng::EngineOptions options;
+        options.assetDir = SKYPOP_ASSET_DIR;
+        options.dataDir = dataDir;
+        options.backend = std::move(backend);
+        engine_ = std::make_unique<eng::Engine>(std::move(options));
+        return screen;
+    }
     GameObject* Anchored(XAnchorLocations x, YAnchorLocations y, bool withSprite, Vec3 start = {0.3f, -0.7f, 2}) {
         GameObject* o = engine().CreateObject("Anchored");
         o->localPosition = start;
@@ -117,14 +131,7 @@ TEST_F(AnchoringTest, AWiderScreenMovesSideAnchorsOutward) {
 }
 
 TEST_F(AnchoringTest, PercentPlacementFollowsTheScreenEveryFrame) {
-    auto backend = std::make_unique<ResizableBackend>();
-    ResizableBackend* screen = backend.get();
-    engine_.reset();
-    eng::EngineOptions options;
-    options.assetDir = SKYPOP_ASSET_DIR;
-    options.dataDir = dataDir;
-    options.backend = std::move(backend);
-    engine_ = std::make_unique<eng::Engine>(std::move(options));
+    ResizableBackend* screen = RestartResizable();
     MakeCamera();
     struct Case {
         float x, y;
@@ -147,6 +154,39 @@ TEST_F(AnchoringTest, PercentPlacementFollowsTheScreenEveryFrame) {
     ExpectNear(placed[0]->Position(), {-3.75f, -5, -9});
     ExpectNear(placed[1]->Position(), {3.75f, 5, -9});
     ExpectNear(placed[2]->Position(), {0, 0, -9});
+}
+
+// A backdrop covers the view whatever the window's shape, following a resize: the picture keeps its shape
+// and its bottom (the hills) on the view's bottom; a plain gradient is stretched to the view exactly.
+TEST_F(AnchoringTest, BackdropsCoverTheViewOfAnyShape) {
+    ResizableBackend* screen = RestartResizable();
+    MakeCamera();
+    auto backdrop = [&](bool preserve) {
+        GameObject* o = engine().CreateObject(preserve ? "Sky" : "Gradient");
+        o->AddComponent<eng::SpriteRenderer>()->sprite = engine().GetAssets().LoadSprite("sprites/sky.png");
+        o->AddComponent<CoverScreen>()->preserveAspect = preserve;
+        return o;
+    };
+    GameObject* sky = backdrop(true);
+    GameObject* gradient = backdrop(false);
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1024, 768}, std::pair{2560, 1080}, std::pair{1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        screen->width = w;
+        screen->height = h;
+        Step();
+        eng::Bounds view = engine().MainCamera()->ViewBounds();
+        eng::Bounds b = sky->GetComponent<eng::SpriteRenderer>()->GetBounds();
+        EXPECT_LE(b.min.x, view.min.x + 1e-3f);
+        EXPECT_GE(b.max.x, view.max.x - 1e-3f);
+        EXPECT_NEAR(b.min.y, view.min.y, 1e-3f) << "the hills stay at the bottom";
+        EXPECT_GE(b.max.y, view.max.y - 1e-3f);
+        EXPECT_NEAR(sky->localScale.x, sky->localScale.y, 1e-5f) << "the picture keeps its shape";
+        eng::Bounds g = gradient->GetComponent<eng::SpriteRenderer>()->GetBounds();
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(g.min[k], view.min[k], 1e-3f);
+            EXPECT_NEAR(g.max[k], view.max[k], 1e-3f);
+        }
+    }
 }
 
 TEST_F(AnchoringTest, PauseButtonIsLiftedByFiftyPixelsAndHalfItsScaledSpriteHeight) {
@@ -181,25 +221,37 @@ TEST_F(AnchoringTest, PauseButtonIsLiftedByFiftyPixelsAndHalfItsScaledSpriteHeig
     EXPECT_EQ(mm[5], "info: MM:Pause Button New Pixel Position = (490.00, 1160.00, 10.00)");
 }
 
-// The shipped pause button ends whole on screen, below the top edge, at the right, on the screens the
-// game is made for.
-TEST_F(AnchoringTest, ShippedPauseButtonEndsOnScreenAtTheTopRight) {
-    eng::TemplatePtr pause;
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{720, 960}, std::pair{1080, 1920}}) {
+// The shipped pause button ends whole on screen in the top-right corner, level with the music button and
+// clear of the play area, on screens far apart in size and shape: the lift of adjustPosition is measured on
+// a gauge sprite that makes it cancel out, so the scene's height holds on every screen.
+TEST_F(AnchoringTest, ShippedPauseButtonSitsInTheTopRightCornerLevelWithTheMusicButton) {
+    for (auto [w, h] : {std::pair{300, 600}, std::pair{540, 960}, std::pair{720, 960}, std::pair{2560, 1080},
+                        std::pair{1080, 1920}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Restart(w, h);
-        engine().AddScene("Pause", nlohmann::json::parse(R"({"objects": [
+        engine().AddScene("Corner", nlohmann::json::parse(R"({"objects": [
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
              "components": [{"type": "Camera", "orthographicSize": 5}]},
-            {"template": "templates/ui/PauseButton.json"}]})"));
-        ASSERT_TRUE(engine().LoadSceneNow("Pause"));
+            {"template": "templates/ui/PauseButton.json"},
+            {"template": "templates/ui/MusicButton.json"}]})"));
+        ASSERT_TRUE(engine().LoadSceneNow("Corner"));
         Step();
-        GameObject* b = engine().Find("PauseButton");
-        ASSERT_NE(b, nullptr);
-        eng::Bounds box = b->GetComponent<eng::SpriteRenderer>()->GetBounds();
+        GameObject* pause = engine().Find("PauseButton");
+        GameObject* icon = engine().Find("PauseButton/Icon");
+        GameObject* music = engine().Find("MusicButton");
+        ASSERT_TRUE(pause && icon && music);
         eng::Bounds view = engine().MainCamera()->ViewBounds();
-        EXPECT_NEAR(box.max.x, view.max.x, 1e-3f) << "against the right edge";
-        EXPECT_LT(box.max.y, view.max.y);
-        EXPECT_GT(box.min.y, 1.0f) << "in the upper part of the screen";
+        eng::Bounds drawn = icon->GetComponent<eng::SpriteRenderer>()->GetBounds();
+        eng::Bounds hit = pause->GetComponent<eng::BoxCollider2D>()->WorldBounds();
+        for (const eng::Bounds& b : {drawn, hit}) {
+            EXPECT_NEAR(b.max.x, view.max.x, 0.02f) << "against the right edge";
+            EXPECT_LE(b.max.y, view.max.y);
+            EXPECT_GE(b.min.y, view.max.y - 0.2f * view.Size().y) << "inside the top band";
+        }
+        EXPECT_NEAR(drawn.Center().y, music->GetComponent<eng::SpriteRenderer>()->GetBounds().Center().y, 0.01f);
+        EXPECT_NEAR(drawn.Size().y, music->GetComponent<eng::SpriteRenderer>()->GetBounds().Size().y, 0.01f)
+            << "as big as the music button";
+        EXPECT_NEAR(hit.Center().y, drawn.Center().y, 0.01f) << "a tap on the icon reaches the button";
+        EXPECT_TRUE(Logged("info: MM:Pause Button Height = -100")) << "the lift is half the gauge less 50 pixels";
     }
 }

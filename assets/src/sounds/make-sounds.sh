@@ -49,6 +49,16 @@ gen "$tmp/ding-3.wav" synth 0.3 sine 4704 vol 0.3 fade l 0.002 0.3 0.29 fade l 0
 mixv "$tmp/ding.wav" "$tmp/ding-1.wav" 1 "$tmp/ding-2.wav" 0.25 "$tmp/ding-3.wav" 0.08
 level "$tmp/ding.wav" "$out/ding.wav"
 
+# ---- wrong: a soft, falling "uh-oh" for a balloon that was not the one asked for, ~0.5 s.
+# Round tones only (sine and a filtered triangle), a minor third down, the second note sagging a little.
+gen "$tmp/wrong-1s.wav" synth 0.2 sine %-2 vol 0.3 fade h 0.01 0.2 0.06
+gen "$tmp/wrong-1t.wav" synth 0.2 triangle %-2 vol 0.3 lowpass 900 fade h 0.01 0.2 0.06
+gen "$tmp/wrong-2s.wav" synth 0.34 sine %-5:%-6 vol 0.3 fade h 0.015 0.34 0.22 pad 0.17 0
+gen "$tmp/wrong-2t.wav" synth 0.34 triangle %-5:%-6 vol 0.3 lowpass 900 fade h 0.015 0.34 0.22 pad 0.17 0
+mixv "$tmp/wrong.wav" "$tmp/wrong-1s.wav" 1 "$tmp/wrong-1t.wav" 0.5 "$tmp/wrong-2s.wav" 1 "$tmp/wrong-2t.wav" 0.5
+sox -R "$tmp/wrong.wav" "$tmp/wrong-soft.wav" lowpass 1600 pad 0 0.05
+level "$tmp/wrong-soft.wav" "$out/wrong.wav"
+
 # ---- cheer: a happy rising arpeggio C5 E5 G5 C6 landing on a bright chord, ~1 s
 i=0
 parts=()

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/runtime/Log.h"
 
 namespace eng {
 
-std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::string& error) {
+std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, bool fitDisplay, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -24,6 +26,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::strin
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is reported once, as a finger
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_Rect usable;
+    if (fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        // Title bars and panels take a little more than the usable area says.
+        double fit = std::min({1.0, 0.9 * usable.w / width, 0.9 * usable.h / height});
+        width = std::max(64, static_cast<int>(width * fit));
+        height = std::max(64, static_cast<int>(height * fit));
+    }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->window_ = SDL_CreateWindow("Skypop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -65,13 +74,31 @@ void SdlBackend::PollEvents(InputFrame& f) {
         switch (ev.type) {
             case SDL_QUIT: f.quit = true; break;
             case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND: f.background = true; break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                f.background = true;
+                f.hidden = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND: f.shown = true; break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) f.resized = true;
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: f.resized = true; break;
+                    // Making the renderer may hide and show the new window once; only a window that has been
+                    // drawn on screen (exposed) can go away.
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: f.hidden = f.hidden || onScreen_; break;
+                    case SDL_WINDOWEVENT_EXPOSED: onScreen_ = true; [[fallthrough]];
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN: f.shown = true; break;
+                    default: break;
+                }
                 break;
             case SDL_KEYDOWN:
-                if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
-                    f.backDown = true;
+                if (ev.key.repeat) break;
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) f.backDown = true;
+                if (ev.key.keysym.sym == SDLK_F11 ||
+                    (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT) != 0))
+                    ToggleFullscreen();
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -90,6 +117,12 @@ void SdlBackend::PollEvents(InputFrame& f) {
             default: break;
         }
     }
+}
+
+void SdlBackend::ToggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Debug::LogError(std::string("could not change to or from the whole screen: ") + SDL_GetError());
 }
 
 void SdlBackend::Present() { SDL_RenderPresent(renderer_); }

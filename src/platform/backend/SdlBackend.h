@@ -11,8 +11,9 @@ namespace eng {
 // A window with an accelerated, vsynced renderer; mouse, touch fingers and the back key (escape).
 class SdlBackend : public Backend {
 public:
-    // Null, with the reason in error, when there is no display.
-    static std::unique_ptr<SdlBackend> Create(int width, int height, std::string& error);
+    // Null, with the reason in error, when there is no display. With fitDisplay a window that is too big
+    // for the display is made smaller, keeping its shape (the game's upright shape by default).
+    static std::unique_ptr<SdlBackend> Create(int width, int height, bool fitDisplay, std::string& error);
     ~SdlBackend() override;
     void PollEvents(InputFrame& frame) override;
     SDL_Renderer* Renderer() override { return renderer_; }
@@ -23,10 +24,14 @@ public:
     bool DrawsEveryFrame() const override { return true; }
     bool Headless() const override { return false; }
 
+    // F11 and alt+enter: between a window and the whole screen.
+    void ToggleFullscreen();
+
 private:
     SdlBackend() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool onScreen_ = false;
 };
 
 }  // namespace eng

@@ -19,6 +19,9 @@ struct InputFrame {
     bool quit = false;        // the window was closed
     bool background = false;  // the app went to the background
     bool resized = false;
+    // The window was minimised or hidden / came back. A frame may carry both; they apply in that order.
+    bool hidden = false;
+    bool shown = false;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
@@ -37,8 +38,20 @@ long long FrameClockNow() { return gEngine ? gEngine->FrameCount() : 0; }
 ObjectHandle::ObjectHandle(GameObject* object) : id(object ? object->Id() : 0) {}
 GameObject* ObjectHandle::Get() const { return (id && gEngine) ? gEngine->FindById(id) : nullptr; }
 
+#ifndef SKYPOP_INSTALLED_ASSET_DIR
+#define SKYPOP_INSTALLED_ASSET_DIR "../share/skypop"
+#endif
+
+// The assets beside an installed binary (bin/../share/skypop) win over those of the source tree that the
+// build names, so that an installed game never depends on a checkout; SKYPOP_ASSETS overrides both.
 static std::string DefaultAssetDir() {
     if (const char* env = std::getenv("SKYPOP_ASSETS")) return env;
+    if (char* base = SDL_GetBasePath()) {
+        std::string installed = Files::Join(base, SKYPOP_INSTALLED_ASSET_DIR);
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::exists(Files::Join(installed, "scenes/build.json"), ec)) return installed;
+    }
     return SKYPOP_ASSET_DIR;
 }
 
@@ -154,24 +167,42 @@ void Engine::Step(float realDt) {
         return;
     }
     FrameMark mark(inFrame_);
+    // 1. Platform events, with those that a script or test injected. They are read before time moves on,
+    // so that a frame in which the window goes away adds no game time.
+    frameInput_ = InputFrame{};
+    backend_->PollEvents(frameInput_);
+    for (auto& p : injected_.pointers) frameInput_.pointers.push_back(p);
+    frameInput_.backDown = frameInput_.backDown || injected_.backDown;
+    frameInput_.hidden = frameInput_.hidden || injected_.hidden;
+    frameInput_.shown = frameInput_.shown || injected_.shown;
+    injected_ = InputFrame{};
+    if (frameInput_.quit) quitRequested_ = true;
+    if (frameInput_.background) prefs_->Save();
+    bool resuming = false;
+    if (frameInput_.hidden && !suspended_) {
+        suspended_ = true;
+        prefs_->Save();
+        audio_->PauseAll(true);
+        Debug::Log("the window went away: the game stands still");
+    }
+    if (frameInput_.shown && suspended_) {
+        suspended_ = false;
+        resuming = true;
+        audio_->PauseAll(false);
+        Debug::Log("the window is back: the game goes on");
+    }
+    if (suspended_) return;
+
     // Decided once, so that a cover closed during this frame still holds the app for the rest of it.
     GameObject* cover = Cover();
-    float dt = std::clamp(realDt, 0.0f, 1.0f / 3.0f);
+    // The time the window was away is no game time: the first frame back starts from where it stood.
+    float dt = resuming ? 0.0f : std::clamp(realDt, 0.0f, 1.0f / 3.0f);
     unscaledDeltaTime_ = dt;
     deltaTime_ = cover ? 0.0f : dt * timeScale;
     realTime_ += dt;
     gameTime_ += deltaTime_;
     audio_->now = realTime_;
     ++frame_;
-
-    // 1. Platform events, with those that a script or test injected.
-    frameInput_ = InputFrame{};
-    backend_->PollEvents(frameInput_);
-    for (auto& p : injected_.pointers) frameInput_.pointers.push_back(p);
-    frameInput_.backDown = frameInput_.backDown || injected_.backDown;
-    injected_ = InputFrame{};
-    if (frameInput_.quit) quitRequested_ = true;
-    if (frameInput_.background) prefs_->Save();
     http_->Poll();  // requests that ended are seen by this frame's updates and routines
 
     if (cover) {

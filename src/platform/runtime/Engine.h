@@ -51,6 +51,11 @@ public:
     void Step(float realDt);
     void Inject(const PointerEvent& e) { injected_.pointers.push_back(e); }
     void InjectBack() { injected_.backDown = true; }
+    // The window going away (minimised, hidden) or coming back, as the platform would report it.
+    void InjectWindow(bool shown) { (shown ? injected_.shown : injected_.hidden) = true; }
+    // While the window is away the game stands still, as a phone app does in the background: frames read
+    // the platform's events and nothing else, no game time passes, preferences were saved on the way out.
+    bool Suspended() const { return suspended_; }
 
     // Objects. Made objects belong to the active scene (or the scene being loaded).
     GameObject* CreateObject(const std::string& name);
@@ -231,7 +236,7 @@ private:
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double gameTime_ = 0, realTime_ = 0, levelLoadTime_ = 0;
     long long frame_ = 0;
-    bool quitRequested_ = false, shutDown_ = false;
+    bool quitRequested_ = false, shutDown_ = false, suspended_ = false;
     bool inFrame_ = false;  // Step is running: nothing may free what it walks
     long long fixedNow_ = 0;
     bool hasFixedNow_ = false;

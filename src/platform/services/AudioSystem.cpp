@@ -76,6 +76,14 @@ void AudioSystem::SetVolume(int channel, float volume) {
         Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+void AudioSystem::PauseAll(bool paused) {
+    if (!open_) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void AudioSystem::Stop(int channel) {
     if (open_ && channel >= 0) Mix_HaltChannel(channel);
 }

@@ -15,6 +15,8 @@ public:
     int Play(const AudioClip& clip, float volume, bool loop = false);  // channel, or -1 when silent
     void SetVolume(int channel, float volume);
     void Stop(int channel);
+    // Holds every playing sound where it is (the window went away) or lets them go on.
+    void PauseAll(bool paused);
     // Real time that the engine counts is-playing against.
     double now = 0;
     // Every play asked for, heard or silent, so that tests can tell a sound was played without a device.

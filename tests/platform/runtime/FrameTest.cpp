@@ -6,6 +6,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/services/Files.h"
+#include "platform/services/Preferences.h"
 #include "platform/support/Probe.h"
 
 using namespace eng;
@@ -145,6 +147,45 @@ TEST_F(FrameTest, TimeScaleZeroStopsGameTimeButNotUpdate) {
     EXPECT_EQ(Count(calls(), "A:Tick"), 0);
     StepSeconds(0.2f);
     EXPECT_EQ(Count(calls(), "A:Tick"), 1);
+}
+
+// A minimised or hidden window stands the game still, as a phone app in the background: no update, no game
+// time, nothing scheduled or tweened moves; the preferences are on disk by then; on return the game goes on
+// from where it stood, the time away not counted.
+TEST_F(FrameTest, AHiddenWindowStandsTheGameStillAndSavesThePreferences) {
+    GameObject* o = engine().CreateObject("A");
+    Probe* p = AddProbe(o, "A");
+    Step();
+    p->InvokeRepeating("Ping", 0.1f, 0.1f);
+    Tweens::Move(o, {3, 0, 0}, 1.0f, Ease::Linear);
+    StepSeconds(0.25f);
+    engine().GetPrefs().SetInt("Probe", 7);
+    const double game = engine().GameTime();
+    const long long frame = engine().FrameCount();
+    const Vec3 at = o->localPosition;
+    const std::string prefsFile = Files::Join(dataDir, "prefs.json");
+
+    Mark();
+    engine().InjectWindow(false);
+    Step(600);
+    EXPECT_TRUE(engine().Suspended());
+    EXPECT_EQ(calls(), Calls{});
+    EXPECT_EQ(engine().GameTime(), game);
+    EXPECT_EQ(engine().FrameCount(), frame);
+    EXPECT_EQ(o->localPosition, at);
+    auto saved = Files::Read(prefsFile);
+    ASSERT_TRUE(saved.has_value()) << "saved on the way out, as on going to the background";
+    EXPECT_NE(saved->find("\"Probe\""), std::string::npos) << *saved;
+    EXPECT_TRUE(Logged("info: the window went away: the game stands still"));
+
+    engine().InjectWindow(true);
+    Step();
+    EXPECT_FALSE(engine().Suspended());
+    EXPECT_EQ(engine().GameTime(), game) << "the first frame back adds no time";
+    EXPECT_EQ(calls(), Calls{"A:Update"});
+    StepSeconds(0.3f);
+    EXPECT_EQ(Count(calls(), "A:Ping"), 3) << "the repeat goes on where it stood: 0.3 s, 0.4 s, 0.5 s";
+    EXPECT_GT(o->localPosition.x, at.x);
 }
 
 TEST_F(FrameTest, RealFrameTimeIsClampedToAThirdOfASecond) {
