@@ -14,13 +14,12 @@ void RegisterCoreFlags() {
     Flags::Register("ContantsScript.adUrl", &ContantsScript::adUrl);
     Flags::Register("ContantsScript.isEndlessMode", &ContantsScript::isEndlessMode);
     Flags::Register("ContantsScript.isPictureAdLoaded", &ContantsScript::isPictureAdLoaded);
-    eng::Flags::All()["ContantsScript.adsList"] = [] {
-        if (!ContantsScript::adsList) return nlohmann::json();
+    Flags::Register<decltype(ContantsScript::adsList)>("ContantsScript.adsList", &ContantsScript::adsList, [](auto& list) {
+        if (!list) return nlohmann::json();
         nlohmann::json a = nlohmann::json::array();
-        for (auto& e : *ContantsScript::adsList)
-            a.push_back({{"url", e.url}, {"imagelink", e.imagelink}, {"Bundleid", e.Bundleid}});
+        for (auto& e : *list) a.push_back({{"url", e.url}, {"imagelink", e.imagelink}, {"Bundleid", e.Bundleid}});
         return a;
-    };
+    });
     Flags::Register("SetDifficulty.speed", &SetDifficulty::speed);
     Flags::Register("SetDifficulty.interval", &SetDifficulty::interval);
 }

@@ -1,5 +1,7 @@
 #include "game/BalloonScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/ContantsScript.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"

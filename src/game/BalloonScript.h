@@ -4,7 +4,8 @@
 #include "platform/render/Assets.h"
 #include "platform/services/AudioSource.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/EnumNames.h"
+#include "platform/runtime/ComponentRef.h"
 #include "platform/runtime/Math.h"
 
 // The kind of a balloon; decides what a pop scores.

@@ -1,5 +1,7 @@
 #include "game/BalloonSpawner.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/ContantsScript.h"
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"

@@ -4,7 +4,8 @@
 #include "game/GameStates.h"
 #include "platform/services/AudioSource.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/render/Assets.h"
+#include "platform/runtime/Handle.h"
 
 // The game controller of the gameplay scene, on the main camera: state, score, lives, spawning, music.
 class BalloonSpawner : public eng::Component {

@@ -1,5 +1,7 @@
 #include "game/BalloonSpawnerEndless.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawning.h"

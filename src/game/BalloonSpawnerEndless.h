@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/EnumNames.h"
+#include "platform/render/Assets.h"
+#include "platform/runtime/Handle.h"
 
 // A second game controller with its own state, built as a near copy of BalloonSpawner: no music, nothing
 // hidden in endless mode, score and lives always shown, and a game that always ends with the third lost

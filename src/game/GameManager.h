@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/render/Assets.h"
 
 // Freezes the start of a game under its how-to-play overlay and makes new balloons faster every 30 s.
 class GameManager : public eng::Component {

@@ -1,5 +1,7 @@
 #include "game/cameraShake.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
 

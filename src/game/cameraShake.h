@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Math.h"
 
 // Jitters the main camera for a while after a bomb; counted in frames, so it runs at time scale 0 too.

@@ -1,5 +1,7 @@
 #include "menus/AbcScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void AbcScript::OnMouseDown() {

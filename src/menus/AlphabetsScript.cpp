@@ -1,5 +1,7 @@
 #include "menus/AlphabetsScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void AlphabetsScript::Describe(eng::TypeBuilder<AlphabetsScript>& t) {

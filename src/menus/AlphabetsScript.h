@@ -3,7 +3,6 @@
 
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // Mode button: an endless game in the scene that its sceneName names.
 class AlphabetsScript : public eng::Component {

@@ -1,5 +1,7 @@
 #include "menus/ArcadeScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void ArcadeScript::OnMouseDown() {

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // Plain mode button: a game with whatever mode and difficulty the shared flags hold.
 class ArcadeScript : public eng::Component {

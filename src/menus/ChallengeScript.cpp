@@ -1,5 +1,7 @@
 #include "menus/ChallengeScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void ChallengeScript::Describe(eng::TypeBuilder<ChallengeScript>& t) {

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // Mode button: the challenge game, where only the shown kind of balloon may be popped.
 class ChallengeScript : public eng::Component {

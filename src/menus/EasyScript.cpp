@@ -1,5 +1,7 @@
 #include "menus/EasyScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void EasyScript::Describe(eng::TypeBuilder<EasyScript>& t) {

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // Mode button: a regular game at the easy difficulty that the scene gives it.
 class EasyScript : public eng::Component {

@@ -1,5 +1,7 @@
 #include "menus/EndlessScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void EndlessScript::Describe(eng::TypeBuilder<EndlessScript>& t) {

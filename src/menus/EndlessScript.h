@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // Mode button: the endless game, with neither score nor lives.
 class EndlessScript : public eng::Component {

@@ -1,5 +1,7 @@
 #include "menus/ExitApp.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The back key in the menus: from "Level" back to "Home", from "Home" out of the app, elsewhere nothing.
 class ExitApp : public eng::Component {

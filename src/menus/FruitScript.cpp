@@ -1,5 +1,7 @@
 #include "menus/FruitScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void FruitScript::OnMouseDown() {

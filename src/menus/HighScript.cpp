@@ -1,5 +1,7 @@
 #include "menus/HighScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void HighScript::Describe(eng::TypeBuilder<HighScript>& t) {

@@ -1,5 +1,7 @@
 #include "menus/MediumScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void MediumScript::Describe(eng::TypeBuilder<MediumScript>& t) {

@@ -1,5 +1,7 @@
 #include "menus/NumberScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ModeButton.h"
 
 void NumberScript::OnMouseDown() {

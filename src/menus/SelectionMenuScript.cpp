@@ -1,5 +1,7 @@
 #include "menus/SelectionMenuScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/Engine.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The mode-selection scene's own start and quit work.
 class SelectionMenuScript : public eng::Component {

@@ -1,5 +1,7 @@
 #include "menus/StartScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
 #include "platform/services/AudioSource.h"

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The start button of the title scene.
 class StartScript : public eng::Component {

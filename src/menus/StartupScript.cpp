@@ -1,5 +1,7 @@
 #include "menus/StartupScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/Engine.h"
 
 void StartupScript::Describe(eng::TypeBuilder<StartupScript>& t) {

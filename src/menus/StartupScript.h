@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Handle.h"
 
 // The start-up scene, opened once when the app launches, goes straight on to the title scene. What must
 // live for the whole run (the interstitials and the screen views) is made there, once.

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // Keeps its object at a point given in percent of the screen, following every change of the screen size.
 class AdjustPosition : public eng::Component {

@@ -1,5 +1,7 @@
 #include "ui/AnchorScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/EnumNames.h"
 
 enum class XAnchorLocations : int { Left = 0, Center = 1, Right = 2, None = 3 };
 SKY_ENUM_NAMES(XAnchorLocations, "Left", "Center", "Right", "None")

@@ -1,5 +1,7 @@
 #include "ui/CloudDrift.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // A cloud that drifts slowly sideways and comes back in on the other side once it has left the view.
 class CloudDrift : public eng::Component {

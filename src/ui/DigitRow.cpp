@@ -1,5 +1,7 @@
 #include "ui/DigitRow.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/GameObject.h"
 
 void DigitRow::Draw(int value, const std::vector<eng::SpritePtr>& digits,

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/render/Assets.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/ComponentRef.h"
 #include "platform/render/SpriteRenderer.h"
 
 // Draws a number with digit sprites over a row of sprite renderers, most significant place first.

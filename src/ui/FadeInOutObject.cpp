@@ -1,5 +1,7 @@
 #include "ui/FadeInOutObject.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
 

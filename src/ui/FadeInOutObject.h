@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Routine.h"
 
 // Blinks its object's sprite: the opacity ramps down and up for as long as the object lives.

@@ -1,5 +1,7 @@
 #include "ui/GameOverScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"

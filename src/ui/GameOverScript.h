@@ -2,8 +2,9 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/ComponentRef.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Assets.h"
 
 // The game-over board: the score of the game just ended and the best score, right-aligned digits.
 class GameOverScript : public eng::Component {

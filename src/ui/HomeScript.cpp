@@ -1,5 +1,7 @@
 #include "ui/HomeScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/Engine.h"
 
 void HomeScript::OnMouseDown() {

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The home button of the pause overlay and the game-over board: back to the mode selection.
 class HomeScript : public eng::Component {

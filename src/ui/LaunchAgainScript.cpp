@@ -1,5 +1,7 @@
 #include "ui/LaunchAgainScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/Engine.h"
 
 void LaunchAgainScript::OnMouseUp() {

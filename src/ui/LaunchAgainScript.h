@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The replay button of the game-over board: a fresh game of the same mode and difficulty.
 class LaunchAgainScript : public eng::Component {

@@ -1,5 +1,7 @@
 #include "ui/LivesDisplayScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/GameObject.h"
 
 void LivesDisplayScript::Describe(eng::TypeBuilder<LivesDisplayScript>& t) {

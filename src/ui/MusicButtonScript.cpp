@@ -1,5 +1,7 @@
 #include "ui/MusicButtonScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/GameObject.h"

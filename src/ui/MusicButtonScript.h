@@ -3,7 +3,6 @@
 
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The in-game music toggle. Its own state starts from the scene each time; the stored choice only
 // changes what IsMusicEnabled says after a press.

@@ -1,5 +1,7 @@
 #include "ui/PauseButtonScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <cstdio>
 #include <string>
 

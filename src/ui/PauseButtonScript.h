@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The in-game pause button: pauses a running game and makes the balloons untappable.
 class PauseButtonScript : public eng::Component {

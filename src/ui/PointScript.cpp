@@ -1,5 +1,7 @@
 #include "ui/PointScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/TweenManager.h"

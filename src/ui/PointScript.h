@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The points a pop scored: shrinks and fades, then removes itself.
 class PointScript : public eng::Component {

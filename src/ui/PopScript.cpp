@@ -1,5 +1,7 @@
 #include "ui/PopScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/services/AudioSource.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The burst a pop leaves: turned at random, shrinks and fades, removes itself, with its sound.
 class PopScript : public eng::Component {

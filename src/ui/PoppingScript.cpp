@@ -1,5 +1,7 @@
 #include "ui/PoppingScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/Engine.h"
 

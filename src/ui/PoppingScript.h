@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The how-to-play overlay: holds the game until the player taps it away.
 class PoppingScript : public eng::Component {

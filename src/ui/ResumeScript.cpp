@@ -1,5 +1,7 @@
 #include "ui/ResumeScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/Log.h"
 #include "ui/BalloonTaps.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The resume button of the pause overlay: lets the game run again and the balloons be tapped again.
 class ResumeScript : public eng::Component {

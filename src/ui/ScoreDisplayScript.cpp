@@ -1,5 +1,7 @@
 #include "ui/ScoreDisplayScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/GameObject.h"
 #include "ui/DigitRow.h"
 

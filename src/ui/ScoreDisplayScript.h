@@ -2,8 +2,9 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/ComponentRef.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Assets.h"
 
 // The score during a game, in digit sprites, left-aligned.
 class ScoreDisplayScript : public eng::Component {

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Assets.h"
 
 // A frame animation by the scene clock: which sprite shows depends only on the time since the scene loaded.
 class ZombieAnimator : public eng::Component {

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "platform/runtime/Flags.h"
 #include "core/ContantsScript.h"
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"
@@ -92,7 +93,7 @@ TEST_F(GameManagerTest, TheOverlayHoldsTheGameUntilTappedWhicheverStartsFirst) {
         EXPECT_EQ(Balloons().size(), 1u);
         // The first ramp step is still 30 s of play away.
         EXPECT_EQ(SetDifficulty::speed, 0.5f);
-        ResetSharedFlags();
+        eng::Flags::ResetAll();
     }
 }
 

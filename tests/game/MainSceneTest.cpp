@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Flags.h"
 #include "core/ContantsScript.h"
 #include "game/BalloonScript.h"
 #include "game/BalloonSpawner.h"
@@ -82,7 +83,7 @@ TEST_F(MainSceneTest, TheHudStaysInsideTallAndSquareScreensAndTheTargetKeepsClea
         EXPECT_TRUE(sky.min.x <= view.min.x && sky.max.x >= view.max.x && sky.min.y <= view.min.y &&
                     sky.max.y >= view.max.y)
             << "no bare bands beside the sky";
-        ResetSharedFlags();
+        eng::Flags::ResetAll();
         BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
     }
 }

@@ -1,44 +1,13 @@
 #pragma once
-#include <gtest/gtest.h>
+#include "platform/runtime/Flags.h"
+#include "platform/support/PlatformTest.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "platform/runtime/Engine.h"
-
-// A headless engine, fresh for every test, with every component registered, the real assets folder,
-// a temporary data folder, the shared flags at their start values and the log captured.
-class EngineTest : public ::testing::Test {
+// The engine fixture for the game's tests: every component of the game registered, and with it every
+// process-wide flag of the game, put back to its start value around each test.
+class EngineTest : public PlatformTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-
-    // Replaces the engine (a restart of the app); the data folder stays.
-    void Restart();
-    // The same, on an off-screen screen of that many pixels (the default is 540 x 960).
-    void Restart(int width, int height);
-    void Step(int frames = 1);
-    void StepSeconds(float seconds);
-    // A press on the object's collider (or renderer) centre in one frame, the release in the next.
-    void Tap(eng::GameObject* object);
-    void Press(eng::GameObject* object);
-    void Release(eng::GameObject* object);
-    eng::Vec2 ViewportOf(eng::GameObject* object) const;
-    // A camera tagged "MainCamera" (orthographic size 5) at z -10, as the game's scenes have it.
-    eng::GameObject* MakeCamera();
-    bool Logged(const std::string& line) const;
-    int CountLogged(const std::string& line) const;
-    // Loads a scene given as JSON text (or a scene file name) now.
-    bool LoadJsonScene(const std::string& name, const std::string& json);
-
-    eng::Engine& engine() { return *engine_; }
-    std::unique_ptr<eng::Engine> engine_;
-    std::string dataDir;
-    std::vector<std::string> logs;
-    float dt = 1.0f / 60.0f;
-    long long nextFinger_ = 1;
 };
 
-// Puts every process-wide flag of the game back to its start value.
-void ResetSharedFlags();
+// Puts every process-wide flag back to its start value, through the flag registry that declares them.
+inline void ResetSharedFlags() { eng::Flags::ResetAll(); }

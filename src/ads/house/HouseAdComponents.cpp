@@ -28,10 +28,11 @@ void RegisterHouseAdComponents() {
     r.Register<TaviFullScreenAd>();
     r.Register<FullScreenAdManager>();
     // Dumps show the client's process-wide fields, each ad by its app name.
-    auto& flags = eng::Flags::All();
-    flags["TaviAdsClient.thumbAds"] = [] { return Names(TaviAdsClient::thumbAds); };
-    flags["TaviAdsClient.fullscreenAds"] = [] { return Names(TaviAdsClient::fullscreenAds); };
-    flags["TaviAdsClient.currentThumbAd"] = [] { return Name(TaviAdsClient::currentThumbAd); };
-    flags["TaviAdsClient.currentFullscreenAd"] = [] { return Name(TaviAdsClient::currentFullscreenAd); };
-    flags["TaviAdsClient.TaviAdsRefresh"] = [] { return TaviAdsClient::TaviAdsRefresh.ListenerCount(); };
+    // One reset puts every process-wide field of the client back.
+    using eng::Flags;
+    Flags::Register("TaviAdsClient.thumbAds", [] { return Names(TaviAdsClient::thumbAds); }, &TaviAdsClient::ResetStatics);
+    Flags::Register("TaviAdsClient.fullscreenAds", [] { return Names(TaviAdsClient::fullscreenAds); });
+    Flags::Register("TaviAdsClient.currentThumbAd", [] { return Name(TaviAdsClient::currentThumbAd); });
+    Flags::Register("TaviAdsClient.currentFullscreenAd", [] { return Name(TaviAdsClient::currentFullscreenAd); });
+    Flags::Register("TaviAdsClient.TaviAdsRefresh", [] { return TaviAdsClient::TaviAdsRefresh.ListenerCount(); });
 }

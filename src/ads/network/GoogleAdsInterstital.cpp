@@ -1,5 +1,7 @@
 #include "ads/network/GoogleAdsInterstital.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "ads/network/AdUnits.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Routine.h"
 
 // Interstitials and the screen-view event, for the whole run: it belongs in a scene that is loaded once.

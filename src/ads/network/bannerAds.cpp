@@ -1,5 +1,7 @@
 #include "ads/network/bannerAds.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "ads/network/AdUnits.h"
 #include "platform/runtime/Engine.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The network's banner at the bottom of the screen, for as long as this component's scene is on.
 class bannerAds : public eng::Component {

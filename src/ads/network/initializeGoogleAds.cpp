@@ -1,5 +1,7 @@
 #include "ads/network/initializeGoogleAds.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "platform/runtime/Engine.h"
 
 void initializeGoogleAds::Start() { eng::Engine::Instance().GetAdNetwork().Initialize(); }

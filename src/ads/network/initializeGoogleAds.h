@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // Starts the ad network's SDK.
 class initializeGoogleAds : public eng::Component {

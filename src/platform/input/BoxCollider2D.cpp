@@ -1,5 +1,7 @@
 #include "platform/input/BoxCollider2D.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "platform/runtime/Engine.h"

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/runtime/Math.h"
 
 struct SDL_Texture;
@@ -53,12 +51,8 @@ struct AudioClip {
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
-// An object template: a parsed and checked template file, instantiated with Engine::Instantiate.
-struct TemplateAsset {
-    std::string path;
-    nlohmann::json root;  // the template's one root object
-    std::vector<std::shared_ptr<Texture>> textures;  // the pictures its objects show, for warming up
-};
+// An object template (platform/runtime/TemplateAsset.h), instantiated with Engine::Instantiate.
+struct TemplateAsset;
 using TemplatePtr = std::shared_ptr<const TemplateAsset>;
 
 }  // namespace eng

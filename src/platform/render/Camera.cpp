@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "platform/runtime/Engine.h"

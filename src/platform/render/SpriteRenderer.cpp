@@ -1,5 +1,7 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "platform/runtime/Engine.h"

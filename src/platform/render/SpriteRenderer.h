@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Math.h"
 
 namespace eng {
 

@@ -1,5 +1,7 @@
 #include "platform/render/UI.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <SDL.h>
 
 #include <algorithm>

@@ -5,7 +5,8 @@
 
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/ComponentRef.h"
+#include "platform/runtime/Math.h"
 
 namespace eng {
 struct TextDraw;

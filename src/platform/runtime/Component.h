@@ -8,6 +8,10 @@ namespace eng {
 
 class GameObject;
 struct ComponentType;
+// Each component class fills one in its static Describe (platform/runtime/TypeBuilder.h); a component
+// header needs only this name.
+template <class T>
+class TypeBuilder;
 
 // Declares a component's type name; put it first in the class body.
 #define SKY_COMPONENT(Name) \

@@ -1,5 +1,7 @@
 #include "platform/runtime/EngineComponents.h"
 
+#include "platform/runtime/ComponentRegistry.h"
+
 #include "platform/services/AudioSource.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"

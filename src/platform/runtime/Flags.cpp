@@ -2,15 +2,19 @@
 
 namespace eng {
 
-std::map<std::string, std::function<nlohmann::json()>>& Flags::All() {
-    static std::map<std::string, std::function<nlohmann::json()>> all;
-    return all;
+std::map<std::string, Flags::Entry>& Flags::Entries() {
+    static std::map<std::string, Entry> entries;
+    return entries;
 }
 
 nlohmann::json Flags::Snapshot() {
     nlohmann::json j = nlohmann::json::object();
-    for (auto& [name, get] : All()) j[name] = get();
+    for (auto& [name, e] : Entries()) j[name] = e.dump();
     return j;
+}
+
+void Flags::ResetAll() {
+    for (auto& [name, e] : Entries()) e.reset();
 }
 
 }  // namespace eng

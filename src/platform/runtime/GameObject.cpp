@@ -120,4 +120,11 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
     if (live_ && ActiveInHierarchy() && Engine::Exists()) Engine::Instance().ActivateComponents(*this);
 }
 
+std::span<const std::unique_ptr<Component>> ComponentsOf(const GameObject* o) {
+    if (!o) return {};
+    return o->Components();
+}
+
+std::span<const std::unique_ptr<Component>> ComponentsOf(const ObjectHandle& h) { return ComponentsOf(h.Get()); }
+
 }  // namespace eng

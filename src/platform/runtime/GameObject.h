@@ -91,27 +91,3 @@ private:
 };
 
 }  // namespace eng
-
-namespace eng {
-
-template <class T>
-T* ComponentRef<T>::Get() const {
-    GameObject* o = object.Get();
-    return o ? o->GetComponent<T>() : nullptr;
-}
-
-template <class T>
-void FieldCodec<ComponentRef<T>>::Read(const Json& j, ComponentRef<T>& v, FieldContext& ctx) {
-    if (j.is_null()) {
-        v = {};
-        return;
-    }
-    if (!j.is_string()) ctx.Fail("expects an object name path, got " + Describe(j));
-    std::string path = j.get<std::string>();
-    ctx.ResolveLater(path, [&v, path](GameObject* o) {
-        if (!o->GetComponent<T>()) throw LoadError("refers to \"" + path + "\", which has no " + T::TypeName);
-        v.object = ObjectHandle(o);
-    });
-}
-
-}  // namespace eng

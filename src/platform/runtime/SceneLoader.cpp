@@ -1,5 +1,7 @@
 #include "platform/runtime/SceneLoader.h"
 
+#include "platform/runtime/ComponentRegistry.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>

@@ -1,5 +1,7 @@
 #include "platform/services/AudioSource.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "platform/services/AudioSystem.h"

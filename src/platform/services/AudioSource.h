@@ -3,7 +3,7 @@
 
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Math.h"
 
 namespace eng {
 

@@ -1,5 +1,7 @@
 #include "platform/services/TestAdNetwork.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <limits>
 
 #include "platform/render/AssetStore.h"

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Handle.h"
 #include "platform/services/AdNetwork.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Probe.h"
+#include "platform/support/Probe.h"
 #include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/TweenManager.h"

@@ -19,11 +19,11 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
 using namespace eng;
 
-class PreferencesTest : public EngineTest {
+class PreferencesTest : public PlatformTest {
 protected:
     std::string PrefsPath() const { return dataDir + "/prefs.json"; }
     void WriteRaw(const std::string& path, const std::string& bytes) {

@@ -5,11 +5,11 @@
 
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
 using namespace eng;
 
-class CameraTest : public EngineTest {
+class CameraTest : public PlatformTest {
 protected:
     Camera* cam() { return engine().MainCamera(); }
 };

@@ -10,7 +10,7 @@
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Routine.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ public:
     std::thread thread;
 };
 
-class HttpClientTest : public EngineTest {
+class HttpClientTest : public PlatformTest {
 protected:
     // Frames go by until the request is done, as the game would run them; wall-clock bounded.
     void StepUntilDone(const std::shared_ptr<eng::HttpRequest>& r) {

@@ -4,7 +4,7 @@
 
 #include "platform/render/TextureDecode.h"
 #include "platform/services/ImageDownload.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 #include "support/Pictures.h"
 
 
@@ -46,7 +46,7 @@ TEST(ImageDecode, PicturesDecodeWithinTheirLimitsAndNothingElseDoes) {
     EXPECT_NE(error.find("65536 x 65536"), std::string::npos) << error;
 }
 
-class ImageDownloadTest : public EngineTest {};
+class ImageDownloadTest : public PlatformTest {};
 
 TEST_F(ImageDownloadTest, APictureIsCappedInBytesWithoutChangingOtherRequests) {
     httplib::Server server;

@@ -1,7 +1,7 @@
 // Presses on colliders and UI buttons, and visibility.
 #include <gtest/gtest.h>
 
-#include "Probe.h"
+#include "platform/support/Probe.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"

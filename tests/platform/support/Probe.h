@@ -9,7 +9,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/GameObject.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
 // Every call the engine makes on a probe, as "label:Call", in the order they came.
 inline std::vector<std::string>& ProbeCalls() {
@@ -126,7 +126,7 @@ inline eng::SpritePtr UnitSprite() {
 inline Probe* AddProbe(eng::GameObject* o, const std::string& label) { return o->AddComponent<Probe>(label); }
 
 // The engine fixture with the probe record cleared around each test.
-class ProbeTest : public EngineTest {
+class ProbeTest : public PlatformTest {
 protected:
     void SetUp() override {
         ProbeCalls().clear();
@@ -134,10 +134,10 @@ protected:
         eng::ComponentRegistry::Get().Register<Probe>();
         eng::ComponentRegistry::Get().Register<Mute>();
         eng::ComponentRegistry::Get().Register<Bare>();
-        EngineTest::SetUp();
+        PlatformTest::SetUp();
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        PlatformTest::TearDown();
         ProbeCalls().clear();
     }
     std::vector<std::string>& calls() { return ProbeCalls(); }

@@ -3,14 +3,14 @@
 
 #include <fstream>
 
-#include "Probe.h"
+#include "platform/support/Probe.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
 using namespace eng;
 
-class SceneLoadTest : public EngineTest {};
+class SceneLoadTest : public PlatformTest {};
 
 TEST_F(SceneLoadTest, BadFilesFailWholeNamingFileAndObject) {
     struct Case {
@@ -310,7 +310,7 @@ TEST_F(SceneTest, HostileFilesAreRefusedNamingTheFileAndThePlace) {
         {"a child's name that is a list", R"({"objects": [{"name": "P", "children": [{"name": [1]}]}]})",
          {"object \"P\"", "\"name\" expects a text, got a list"}},
         {"a tag that is an object", R"({"objects": [{"name": "T", "tag": {}}]})", {"object \"T\"", "\"tag\" expects a text"}},
-        {"a placed template renamed by a number", R"({"objects": [{"template": "templates/balloons/red-heart.json", "name": 7}]})",
+        {"a placed template renamed by a number", R"({"objects": [{"template": ")" + widePath + R"(", "name": 7}]})",
          {"\"name\" expects a text, got an integer"}},
         {"a template whose name is a list", R"({"objects": [{"template": ")" + badName + R"("}]})",
          {badName, "\"name\" expects a text, got a list"}},

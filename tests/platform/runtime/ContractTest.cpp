@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "Probe.h"
+#include "platform/support/Probe.h"
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

@@ -1,10 +1,10 @@
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Analytics.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
 namespace {
 
-class ServicesTest : public EngineTest {};
+class ServicesTest : public PlatformTest {};
 
 TEST_F(ServicesTest, TheNullServicesAreHarmlessAndSayOnceThatNothingIsConfigured) {
     auto& ads = engine().GetAdNetwork();

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Probe.h"
+#include "platform/support/Probe.h"
 #include "platform/runtime/Engine.h"
 
 using namespace eng;

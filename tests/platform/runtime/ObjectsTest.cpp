@@ -1,7 +1,7 @@
 // Lookups by name, tag and type, and messages by operation name.
 #include <gtest/gtest.h>
 
-#include "Probe.h"
+#include "platform/support/Probe.h"
 #include "platform/runtime/Engine.h"
 
 using namespace eng;

@@ -3,9 +3,9 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
-class LinkTest : public EngineTest {};
+class LinkTest : public PlatformTest {};
 
 TEST_F(LinkTest, OnlyWebAndStoreLinksAreHandedOn) {
     struct Case {

@@ -8,7 +8,7 @@
 #include "platform/runtime/TweenManager.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
-#include "Probe.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 using Calls = std::vector<std::string>;

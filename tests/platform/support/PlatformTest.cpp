@@ -1,0 +1,108 @@
+#include "platform/support/PlatformTest.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/EngineComponents.h"
+#include "platform/runtime/Flags.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Random.h"
+#include "platform/render/SpriteRenderer.h"
+
+#ifndef SKYPOP_ASSET_DIR
+#define SKYPOP_ASSET_DIR "assets"
+#endif
+
+void PlatformTest::SetUp() {
+    eng::RegisterEngineComponents();
+    eng::Flags::ResetAll();
+    eng::Random::Seed(12345);
+    char tmpl[] = "/tmp/skypop-test-XXXXXX";
+    char* dir = mkdtemp(tmpl);
+    ASSERT_NE(dir, nullptr);
+    dataDir = dir;
+    eng::Debug::SetEcho(std::getenv("SKYPOP_TEST_LOG") != nullptr);
+    eng::Debug::SetSink([this](const std::string& line) { logs.push_back(line); });
+    Restart();
+}
+
+void PlatformTest::Restart() { Restart(540, 960); }
+
+void PlatformTest::Restart(int width, int height) {
+    engine_.reset();
+    eng::EngineOptions o;
+    o.assetDir = SKYPOP_ASSET_DIR;
+    o.dataDir = dataDir;
+    o.backend = std::make_unique<eng::HeadlessBackend>(width, height, false);
+    engine_ = std::make_unique<eng::Engine>(std::move(o));
+}
+
+void PlatformTest::TearDown() {
+    engine_.reset();
+    eng::Debug::SetSink(nullptr);
+    eng::Debug::SetEcho(true);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    eng::Flags::ResetAll();
+}
+
+void PlatformTest::Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine_->Step(dt);
+}
+
+void PlatformTest::StepSeconds(float seconds) {
+    int n = static_cast<int>(seconds / dt + 0.5f);
+    Step(n);
+}
+
+eng::Vec2 PlatformTest::ViewportOf(eng::GameObject* o) const {
+    auto* cam = engine_->MainCamera();
+    if (!cam || !o) return {0.5f, 0.5f};
+    eng::Vec3 centre = o->Position();
+    if (auto* c = o->GetComponent<eng::BoxCollider2D>()) centre = c->WorldBounds().Center();
+    else if (auto* r = o->GetComponent<eng::SpriteRenderer>()) centre = r->GetBounds().Center();
+    return eng::Vec2(cam->WorldToViewportPoint(centre));
+}
+
+void PlatformTest::Press(eng::GameObject* o) {
+    engine_->Inject({nextFinger_, ViewportOf(o), true});
+    Step();
+}
+
+void PlatformTest::Release(eng::GameObject* o) {
+    engine_->Inject({nextFinger_++, ViewportOf(o), false});
+    Step();
+}
+
+void PlatformTest::Tap(eng::GameObject* o) {
+    eng::Vec2 v = ViewportOf(o);
+    engine_->Inject({nextFinger_, v, true});
+    Step();
+    engine_->Inject({nextFinger_++, v, false});
+    Step();
+}
+
+eng::GameObject* PlatformTest::MakeCamera() {
+    auto* cam = engine_->CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->localPosition = {0, 0, -10};
+    cam->AddComponent<eng::Camera>();
+    return cam;
+}
+
+bool PlatformTest::Logged(const std::string& line) const { return CountLogged(line) > 0; }
+
+int PlatformTest::CountLogged(const std::string& line) const {
+    int n = 0;
+    for (auto& l : logs)
+        if (l == line) ++n;
+    return n;
+}
+
+bool PlatformTest::LoadJsonScene(const std::string& name, const std::string& json) {
+    engine_->AddScene(name, nlohmann::json::parse(json));
+    return engine_->LoadSceneNow(name);
+}
