@@ -5,13 +5,13 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/services/Settings.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
 using eng::SettingsFile::Flag;
 using eng::SettingsFile::Integer;
 using eng::SettingsFile::Text;
 
-class SettingsTest : public EngineTest {
+class SettingsTest : public PlatformTest {
 protected:
     bool ErrorNaming(const std::string& what) const {
         for (auto& l : logs)

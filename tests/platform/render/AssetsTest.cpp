@@ -5,13 +5,13 @@
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/SpriteRenderer.h"
-#include "support/EngineTest.h"
+#include "platform/support/PlatformTest.h"
 
 using namespace eng;
 
 namespace {
 
-class AssetsTest : public EngineTest {
+class AssetsTest : public PlatformTest {
 protected:
     std::shared_ptr<Texture> TextureOf(const std::string& object) {
         auto* o = engine().Find(object);
