@@ -104,7 +104,7 @@ public:
         try {
             return BuildObject(entry, parent, parentPath, depth);
         } catch (const Json::exception& e) {
-            Fail(std::string("unreadable value: ") + e.what());
+            throw LoadError(Where() + "unreadable value: " + e.what());
         }
     }
 
