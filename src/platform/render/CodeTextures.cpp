@@ -24,10 +24,10 @@ unsigned Big16(std::string_view b, size_t at) {
            static_cast<unsigned>(static_cast<unsigned char>(b[at + 1]));
 }
 
-bool PeekJpeg(std::string_view b, int& width, int& height) {
+std::optional<ImageSize> PeekJpeg(std::string_view b) {
     size_t at = 2;
     while (at + 4 <= b.size()) {
-        if (static_cast<unsigned char>(b[at]) != 0xFF) return false;
+        if (static_cast<unsigned char>(b[at]) != 0xFF) return std::nullopt;
         auto marker = static_cast<unsigned char>(b[at + 1]);
         if (marker == 0xFF) {  // fill byte
             ++at;
@@ -37,46 +37,43 @@ bool PeekJpeg(std::string_view b, int& width, int& height) {
             at += 2;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) return false;  // image data before any frame header
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before any frame header
         unsigned length = Big16(b, at + 2);
-        if (length < 2) return false;
+        if (length < 2) return std::nullopt;
         bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            if (at + 9 > b.size()) return false;
-            height = static_cast<int>(Big16(b, at + 5));
-            width = static_cast<int>(Big16(b, at + 7));
-            return true;
+            if (at + 9 > b.size()) return std::nullopt;
+            return ImageSize{static_cast<int>(Big16(b, at + 7)), static_cast<int>(Big16(b, at + 5))};
         }
         at += 2 + length;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
 
-bool PeekImageSize(std::string_view b, int& width, int& height) {
+std::optional<ImageSize> PeekImageSize(std::string_view b) {
     static const char png[] = "\x89PNG\r\n\x1a\n";
     if (b.size() >= 24 && b.substr(0, 8) == std::string_view(png, 8) && b.substr(12, 4) == "IHDR") {
         uint32_t w = Big32(b, 16), h = Big32(b, 20);
-        if (w > 0x7fffffff || h > 0x7fffffff) return false;
-        width = static_cast<int>(w);
-        height = static_cast<int>(h);
-        return true;
+        if (w > 0x7fffffff || h > 0x7fffffff) return std::nullopt;
+        return ImageSize{static_cast<int>(w), static_cast<int>(h)};
     }
     if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8)
-        return PeekJpeg(b, width, height);
-    return false;
+        return PeekJpeg(b);
+    return std::nullopt;
 }
 
 std::shared_ptr<Texture> TextureFromBytes(std::string_view bytes, const std::string& name, std::string& error,
                                           const ImageLimits& limits) {
-    int w = 0, h = 0;
-    if (!PeekImageSize(bytes, w, h)) {
+    auto size = PeekImageSize(bytes);
+    if (!size) {
         error = name + " is not a PNG or JPEG image";
         return nullptr;
     }
-    if (w <= 0 || h <= 0 || w > limits.maxSide || h > limits.maxSide ||
-        static_cast<long long>(w) * h > limits.maxPixels) {
+    const int w = size->width, h = size->height;
+    if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight ||
+        static_cast<long long>(w) * h > limits.maxPixels || bytes.size() > static_cast<size_t>(INT32_MAX)) {
         error = name + " is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than a picture may be";
         return nullptr;
     }

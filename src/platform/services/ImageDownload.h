@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/TextureDecode.h"
+#include "platform/render/CodeTextures.h"
 #include "platform/services/HttpClient.h"
 
 namespace eng {
@@ -12,7 +12,7 @@ namespace eng {
 // picture in pixels before it is decoded.
 struct ImageDownloadLimits {
     size_t maxBytes = 4u << 20;
-    ImageLimits pixels;
+    ImageLimits pixels{2048, 2048};
 };
 
 // Starts the GET of a picture; wait for Done() as for any request.

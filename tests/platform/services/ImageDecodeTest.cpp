@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/render/TextureDecode.h"
+#include "platform/render/CodeTextures.h"
 #include "platform/services/ImageDownload.h"
 #include "platform/support/PlatformTest.h"
 #include "support/Pictures.h"
