@@ -14,14 +14,15 @@
 // folder) and hands its ads out one at a time, in catalogue order, to the house-ad views.
 class TaviAdsClient : public eng::Component {
     SKY_COMPONENT(TaviAdsClient)
-public:
-    using AdInfo = ::AdInfo;
-
+    // -- editor fields (in registry order) --
     // The app's id at the house-ad service; empty takes houseAds.appId from the settings.
     std::string TaviAdsAppId;
 
+    // -- state --
     std::shared_ptr<eng::HttpRequest> www;
     bool isDownloading = false;
+
+    using AdInfo = ::AdInfo;
 
     static std::deque<AdInfoPtr> thumbAds;
     static std::deque<AdInfoPtr> fullscreenAds;
