@@ -16,7 +16,8 @@
 #include "platform/services/HttpClient.h"
 #include "platform/services/Preferences.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/UI.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/UIRect.h"
 
 using eng::Engine;
 using eng::GameObject;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/BalloonSpawner.h"
-#include "platform/render/UI.h"
+#include "platform/render/Canvas.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 

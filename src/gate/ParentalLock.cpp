@@ -3,7 +3,7 @@
 #include "core/ContantsScript.h"
 #include "gate/GateScreens.h"
 #include "gate/checkCorrectAns.h"
-#include "platform/render/UI.h"
+#include "platform/render/UIText.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"

@@ -6,7 +6,8 @@
 #include "game/BalloonSpawner.h"
 #include "gate/ParentalLock.h"
 #include "gate/checkCorrectAns.h"
-#include "platform/render/UI.h"
+#include "platform/render/UIRect.h"
+#include "platform/render/UIText.h"
 #include "support/EngineTest.h"
 
 // The shipped scenes with the parental gate over them, driven by presses as a player makes them.

@@ -19,7 +19,7 @@
 #include "app/ScriptRunner.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/input/BoxCollider2D.h"
-#include "platform/render/UI.h"
+#include "platform/render/UIButton.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"

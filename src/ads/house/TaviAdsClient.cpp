@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/house/Catalogue.h"
 #include "core/PrefKeys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -23,11 +24,8 @@ eng::Event<> TaviAdsClient::TaviAdsRefresh;
 
 namespace {
 
-using nlohmann::json;
-
 const char* const kServicePath = "/ads/Services/ServicesHandler.ashx?Action=GetAdvertByAppID&id=";
 const char* const kCheckTimeKey = PrefKeys::LastCheckTime;
-constexpr size_t kMaxCatalogueBytes = 4u << 20;
 
 // The last problem found in Ads.json: the same damaged file is reported once, not at every look.
 std::string lastCatalogueProblem;
@@ -38,93 +36,24 @@ void CatalogueProblem(const std::string& problem) {
     eng::Debug::LogError("Ads.json gives no ads: " + problem);
 }
 
-// An integer key reads from the value's text: a JSON integer or a text holding a decimal integer that fits
-// 32 bits; anything else reads as 0.
-int32_t ReadInt(const json& o, const char* key) {
-    auto it = o.find(key);
-    if (it == o.end()) return 0;
-    long long v = 0;
-    if (it->is_number_unsigned()) {
-        auto u = it->get<unsigned long long>();
-        return u <= static_cast<unsigned long long>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(u) : 0;
-    }
-    if (it->is_number_integer()) {
-        v = it->get<long long>();
-    } else if (it->is_string()) {
-        const std::string& s = it->get_ref<const std::string&>();
-        size_t i = 0, end = s.size();
-        while (i < end && (s[i] == ' ' || s[i] == '\t')) ++i;
-        while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
-        bool negative = false;
-        if (i < end && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-        if (i == end) return 0;
-        for (; i < end; ++i) {
-            if (s[i] < '0' || s[i] > '9') return 0;
-            v = v * 10 + (s[i] - '0');
-            if (v > 1LL << 32) return 0;
-        }
-        if (negative) v = -v;
-    } else {
-        return 0;
-    }
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
-    return static_cast<int32_t>(v);
-}
-
-std::string ReadText(const json& o, const char* key) {
-    auto it = o.find(key);
-    if (it == o.end()) return "";
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
-    return "";
-}
-
 // The entries of one kind, in catalogue order; none when Ads.json is missing or damaged.
 std::deque<AdInfoPtr> ReadCatalogue(AdType type, bool& fileExists) {
-    std::deque<AdInfoPtr> ads;
     std::string path = eng::Files::Join(eng::Engine::Instance().DataDir(), "Ads.json");
     fileExists = eng::Files::Exists(path);
-    if (!fileExists) return ads;
-    auto text = eng::Files::Read(path, kMaxCatalogueBytes);
+    if (!fileExists) return {};
+    auto text = eng::Files::Read(path, HouseCatalogue::MaxBytes);
     if (!text) {
-        CatalogueProblem("it cannot be read or is larger than " + std::to_string(kMaxCatalogueBytes) + " bytes");
-        return ads;
+        CatalogueProblem("it cannot be read or is larger than " + std::to_string(HouseCatalogue::MaxBytes) + " bytes");
+        return {};
     }
-    // The non-throwing parse still throws on a number too big to hold ("3E33333"): caught as damage too.
-    json root;
-    try {
-        root = json::parse(*text);
-    } catch (const json::exception&) {
-        root = json(json::value_t::discarded);
+    std::string problem;
+    auto ads = HouseCatalogue::Parse(*text, type, problem);
+    if (!ads) {
+        CatalogueProblem(problem);
+        return {};
     }
-    if (root.is_discarded()) {
-        CatalogueProblem("it is not valid JSON");
-        return ads;
-    }
-    if (!root.is_array()) {
-        CatalogueProblem("its top level is not a list");
-        return ads;
-    }
-    for (const auto& e : root)
-        if (!e.is_object()) {
-            CatalogueProblem("an entry is not an object");
-            return ads;
-        }
     lastCatalogueProblem.clear();
-    for (const auto& e : root) {
-        if (ReadInt(e, "AdvertType") != static_cast<int32_t>(type)) continue;
-        auto ad = std::make_shared<AdInfo>();
-        ad->appName = ReadText(e, "AppName");
-        ad->adType = type;
-        ad->adUrl = ReadText(e, "AppUrl");
-        std::string image = ReadText(e, "Image");
-        size_t slash = image.rfind('/');
-        ad->imageFilename = slash == std::string::npos ? image : image.substr(slash + 1);
-        ad->width = ReadInt(e, "ImageWidth");
-        ad->height = ReadInt(e, "ImageHeight");
-        ads.push_back(std::move(ad));
-    }
-    return ads;
+    return std::move(*ads);
 }
 
 void RaiseRefreshIfHeard() {

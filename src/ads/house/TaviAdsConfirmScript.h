@@ -1,6 +1,7 @@
 #pragma once
 #include "ads/house/AdInfo.h"
-#include "platform/render/UI.h"
+#include "platform/render/EventSystem.h"
+#include "platform/render/UIText.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRegistry.h"
 

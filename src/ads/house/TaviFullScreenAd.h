@@ -1,6 +1,6 @@
 #pragma once
 #include "ads/house/AdInfo.h"
-#include "platform/render/UI.h"
+#include "platform/render/UIImage.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRegistry.h"
 

@@ -6,7 +6,8 @@
 #include "game/BalloonSpawner.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/UI.h"
+#include "platform/render/UIButton.h"
+#include "platform/render/UIImage.h"
 #include "platform/runtime/GameObject.h"
 
 void TaviThumbAd::Describe(eng::TypeBuilder<TaviThumbAd>& t) {

@@ -10,7 +10,10 @@
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/UI.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/UIImage.h"
+#include "platform/render/UIRect.h"
+#include "platform/render/UIText.h"
 
 namespace eng {
 namespace {

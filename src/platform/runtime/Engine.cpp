@@ -22,7 +22,8 @@
 #include "platform/render/Renderer2D.h"
 #include "platform/runtime/SceneLoader.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/UI.h"
+#include "platform/render/EventSystem.h"
+#include "platform/render/UIButton.h"
 
 #ifndef SKYPOP_ASSET_DIR
 #define SKYPOP_ASSET_DIR "assets"

@@ -6,7 +6,12 @@
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/UI.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/EventSystem.h"
+#include "platform/render/UIButton.h"
+#include "platform/render/UIImage.h"
+#include "platform/render/UIRect.h"
+#include "platform/render/UIText.h"
 
 namespace eng {
 

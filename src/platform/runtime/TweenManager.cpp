@@ -7,7 +7,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/UI.h"
+#include "platform/render/UIImage.h"
+#include "platform/render/UIText.h"
 
 namespace eng {
 

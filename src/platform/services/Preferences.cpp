@@ -31,7 +31,7 @@ std::string Base64(std::string_view in) {
     std::string out;
     out.reserve((in.size() + 2) / 3 * 4);
     for (size_t i = 0; i < in.size(); i += 3) {
-        unsigned v = static_cast<unsigned char>(in[i]) << 16;
+        unsigned v = static_cast<unsigned>(static_cast<unsigned char>(in[i])) << 16;
         if (i + 1 < in.size()) v |= static_cast<unsigned>(static_cast<unsigned char>(in[i + 1])) << 8;
         if (i + 2 < in.size()) v |= static_cast<unsigned char>(in[i + 2]);
         out += kBase64[(v >> 18) & 63];

@@ -5,7 +5,11 @@
 #include <limits>
 
 #include "platform/render/AssetStore.h"
-#include "platform/render/UI.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/UIButton.h"
+#include "platform/render/UIImage.h"
+#include "platform/render/UIRect.h"
+#include "platform/render/UIText.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 

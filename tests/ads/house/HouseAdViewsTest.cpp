@@ -5,7 +5,11 @@
 #include "ads/house/TaviThumbAd.h"
 #include "game/BalloonSpawner.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/UI.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/UIButton.h"
+#include "platform/render/UIImage.h"
+#include "platform/render/UIRect.h"
+#include "platform/render/UIText.h"
 
 using nlohmann::json;
 

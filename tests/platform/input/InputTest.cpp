@@ -6,7 +6,9 @@
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/UI.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/UIButton.h"
+#include "platform/render/UIRect.h"
 
 using namespace eng;
 using Calls = std::vector<std::string>;

@@ -176,8 +176,8 @@ struct RawEntry {
     std::string data;                // the bytes the entry unpacks to
     uint32_t mode = 0100644;         // Unix mode in the external attributes; 0: none (a DOS-made entry)
     bool deflate = true;
-    std::optional<std::string> raw;  // stored as these bytes instead of the compressed data
-    std::optional<uint32_t> declaredSize, crc;
+    std::optional<std::string> raw = std::nullopt;  // stored as these bytes instead of the compressed data
+    std::optional<uint32_t> declaredSize = std::nullopt, crc = std::nullopt;
 };
 
 std::string Deflate(const std::string& in) {

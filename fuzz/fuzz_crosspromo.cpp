@@ -1,0 +1,45 @@
+// The cross-promotion list (downloaded): any bytes are read as the tile reads them, to a list or a reason, and
+// the list written back for the log reads again as the same list.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "FuzzSupport.h"
+#include "ads/house/AppAdTavi.h"
+
+namespace {
+
+bool Same(const std::vector<AppAdTavi>& a, const std::vector<AppAdTavi>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].url != b[i].url || a[i].imagelink != b[i].imagelink || a[i].Bundleid != b[i].Bundleid) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzz::QuietLog(), true);
+    (void)quiet;
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
+    (void)document.dump();  // the tile logs the document as it came
+    std::string why;
+    auto list = AppAdTaviList::ReadAll(document, why);
+    if (!list) {
+        if (why.empty()) __builtin_trap();
+        return 0;
+    }
+    if (list->size() > AppAdTaviList::MaxEntries) __builtin_trap();
+    std::string described = AppAdTaviList::Describe(*list);
+    std::string again;
+    auto back = AppAdTaviList::ReadAll(nlohmann::json::parse(described), again);
+    if (!back || !Same(*back, *list)) __builtin_trap();
+    return 0;
+}
