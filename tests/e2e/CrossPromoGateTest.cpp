@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "AdService.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -26,47 +25,6 @@ std::string Text(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-
-// The sample ad service on 127.0.0.1 at a free port, for the length of one test; it stops when its standard
-// input closes.
-class AdService {
-public:
-    AdService() {
-        int out[2], in[2];
-        if (pipe(out) != 0 || pipe(in) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[1]);
-            close(out[0]);
-            execl(SKYPOP_AD_SERVICE, SKYPOP_AD_SERVICE, "--host", "127.0.0.1", "--port", "0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        stdin_ = in[1];
-        // The first line is the base address; a bounded read, a byte at a time.
-        char c;
-        for (int i = 0; i < 200 && read(out[0], &c, 1) == 1 && c != '\n'; ++i) base += c;
-        close(out[0]);
-    }
-    ~AdService() {
-        if (stdin_ >= 0) close(stdin_);
-        if (pid_ <= 0) return;
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    std::string base;
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-};
 
 // The tile's list and picture decide the random draws before the next question, so each run waits for them
 // rather than for a number of frames (a headless frame is far quicker than a loopback answer).
@@ -82,12 +40,12 @@ struct Played {
 class CrossPromoGateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(service.base.rfind("http://127.0.0.1:", 0), 0u) << service.base;
+        ASSERT_EQ(service.Url().rfind("http://127.0.0.1:", 0), 0u) << service.Url();
         dir = fs::temp_directory_path() / ("skypop-cross-promo-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         json settings = json::parse(Text(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json"));
-        settings["crossPromo"]["listUrl"] = service.base + "/appads-android.php";
+        settings["crossPromo"]["listUrl"] = service.Url() + "/appads-android.php";
         // Only the tile and the gate: no house-ad download, no network ads over the screens.
         settings.erase("houseAds");
         settings["adNetwork"] = {{"kind", "none"}};
@@ -132,7 +90,7 @@ protected:
         return d["flags"]["ContantsScript.randomBool"].get<int>();
     }
 
-    AdService service;
+    AdService service{std::vector<std::string>{}};
     fs::path dir;
     json links;
 };
@@ -155,7 +113,7 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_TRUE(flags["ContantsScript.adsList"].is_array());
     const std::string picked = flags["ContantsScript.adsList"][0]["url"];
     const std::string picture = flags["ContantsScript.adsList"][0]["imagelink"];
-    EXPECT_EQ(picture.rfind(service.base + "/promo/", 0), 0u) << "the service serves the pictures it lists";
+    EXPECT_EQ(picture.rfind(service.Url() + "/promo/", 0), 0u) << "the service serves the pictures it lists";
     for (auto& o : home.dumps[0]["objects"])
         if (o["name"] == "rotatingAd") {
             EXPECT_EQ(o["components"][0]["fields"]["sprite"], picture);
