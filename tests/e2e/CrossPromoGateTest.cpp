@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -39,13 +40,26 @@ struct Played {
 // same pick and the same questions, so a later run can answer what an earlier one was asked.
 class CrossPromoGateTest : public ::testing::Test {
 protected:
+    // Over HTTPS, with a certificate authority made for the test and trusted through "http.caFile".
+    virtual bool Tls() const { return false; }
+
     void SetUp() override {
-        ASSERT_EQ(service.Url().rfind("http://127.0.0.1:", 0), 0u) << service.Url();
         dir = fs::temp_directory_path() / ("skypop-cross-promo-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         json settings = json::parse(Text(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json"));
-        settings["crossPromo"]["listUrl"] = service.Url() + "/appads-android.php";
+        if (Tls()) {
+            certs = std::make_unique<TestCertificates>(dir.string());
+            ASSERT_TRUE(certs->ok);
+            service = std::make_unique<AdService>(
+                std::vector<std::string>{"--tls-cert", certs->certFile, "--tls-key", certs->keyFile});
+            settings["http"]["caFile"] = certs->caFile;
+        } else {
+            service = std::make_unique<AdService>(std::vector<std::string>{});
+        }
+        const std::string scheme = Tls() ? "https" : "http";
+        ASSERT_EQ(service->Url().rfind(scheme + "://127.0.0.1:", 0), 0u) << service->Url();
+        settings["crossPromo"]["listUrl"] = service->Url() + "/appads-android.php";
         // Only the tile and the gate: no house-ad download, no network ads over the screens.
         settings.erase("houseAds");
         settings["adNetwork"] = {{"kind", "none"}};
@@ -53,7 +67,10 @@ protected:
         std::ofstream(dir / "settings.json") << settings.dump();
         links = settings["links"];
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        service.reset();
+        fs::remove_all(dir);
+    }
 
     Played Play(const std::vector<std::string>& script) {
         fs::remove_all(dir / "data");
@@ -90,21 +107,26 @@ protected:
         return d["flags"]["ContantsScript.randomBool"].get<int>();
     }
 
-    AdService service{std::vector<std::string>{}};
+    std::unique_ptr<TestCertificates> certs;
+    std::unique_ptr<AdService> service;
     fs::path dir;
     json links;
 };
 
 }  // namespace
 
+// Endless mode chosen, a little play, the pause menu's home button, the back key: "Home" again, which fetches
+// its tile; then a dump.
+std::vector<std::string> BackHomeWithTheTile() {
+    return {"frames 2", "tap-tag startBtn", "frames 2", "tap-object EndlessButton", "frames 3", "tap-tag HTP", "wait 1",
+            "tap-object PauseButton", "frames 2", "tap-object HomeButton", "frames 3", "back", "frames 2",
+            // The list and the picture come over the loopback: frames go by until both are in, however long the
+            // service takes.
+            kWaitForTheTile, "dump"};
+}
+
 TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
-    // Endless mode chosen, a little play, the pause menu's home button, the back key: "Home" again.
-    std::vector<std::string> script = {
-        "frames 2", "tap-tag startBtn", "frames 2", "tap-object EndlessButton", "frames 3", "tap-tag HTP", "wait 1",
-        "tap-object PauseButton", "frames 2", "tap-object HomeButton", "frames 3", "back", "frames 2",
-        // The list and the picture come over the loopback: frames go by until both are in, however long the
-        // service takes.
-        kWaitForTheTile, "dump"};
+    std::vector<std::string> script = BackHomeWithTheTile();
     Played home = Play(script);
     ASSERT_EQ(home.dumps.size(), 1u) << home.log;
     const json& flags = home.dumps[0]["flags"];
@@ -113,7 +135,7 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_TRUE(flags["ContantsScript.adsList"].is_array());
     const std::string picked = flags["ContantsScript.adsList"][0]["url"];
     const std::string picture = flags["ContantsScript.adsList"][0]["imagelink"];
-    EXPECT_EQ(picture.rfind(service.Url() + "/promo/", 0), 0u) << "the service serves the pictures it lists";
+    EXPECT_EQ(picture.rfind(service->Url() + "/promo/", 0), 0u) << "the service serves the pictures it lists";
     for (auto& o : home.dumps[0]["objects"])
         if (o["name"] == "rotatingAd") {
             EXPECT_EQ(o["components"][0]["fields"]["sprite"], picture);
@@ -175,6 +197,35 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_FALSE(all.dumps.empty());
     EXPECT_EQ(all.dumps.back()["activeScene"], "Level");
     EXPECT_EQ(all.dumps.back()["loadedScenes"], json::array({"Level"}));
+}
+
+class CrossPromoGateHttpsTest : public CrossPromoGateTest {
+protected:
+    bool Tls() const override { return true; }
+};
+
+TEST_F(CrossPromoGateHttpsTest, TheTileComesOverHttpsFromATrustedAuthorityOnly) {
+    std::vector<std::string> script = BackHomeWithTheTile();
+    script.push_back("tap-object rotatingAd");
+    const int right = RightPosition(script);  // a gate on the tile: its picture came
+    script.push_back("frames 2");
+    script.push_back("tap-object Option" + std::to_string(right));
+    script.push_back("frames 2");
+    Played r = Play(script);
+    ASSERT_EQ(r.dumps.size(), 1u) << r.log;
+    const json& pick = r.dumps[0]["flags"]["ContantsScript.adsList"][0];
+    EXPECT_EQ(pick["imagelink"].get<std::string>().rfind(service->Url() + "/promo/", 0), 0u) << pick;
+    EXPECT_NE(r.log.find("info: CORRECT ANS\ninfo: link: " + pick["url"].get<std::string>() + "\n"), std::string::npos)
+        << r.log;
+
+    // Without the authority in the settings the service's certificate is refused: no list, no tile, no gate.
+    json settings = json::parse(Text(dir / "settings.json"));
+    settings["http"]["caFile"] = "";
+    std::ofstream(dir / "settings.json") << settings.dump();
+    Played untrusted = Play(BackHomeWithTheTile());
+    ASSERT_EQ(untrusted.dumps.size(), 1u) << untrusted.log;
+    EXPECT_FALSE(untrusted.dumps[0]["flags"]["ContantsScript.isPictureAdLoaded"].get<bool>()) << untrusted.log;
+    EXPECT_EQ(untrusted.log.find("info: JSON Received Sucessfully"), std::string::npos) << untrusted.log;
 }
 
 TEST_F(CrossPromoGateTest, AWaitForTheWebEndsAtItsBoundWhenNoAnswerComes) {
