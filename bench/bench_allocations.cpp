@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #include "BenchScene.h"
 #include "app/ScriptRunner.h"
@@ -14,8 +18,23 @@
 
 namespace {
 std::atomic<long long> gNews{0};
+// SKYPOP_ALLOC_TRACE=1: every allocation of a steady frame of the real game writes its call stack to stderr
+// (addresses as module+offset; addr2line names them), to find where a frame allocates.
+std::atomic<bool> gTrace{false};
+thread_local bool tInTrace = false;
+void TraceAllocation(std::size_t size) {
+    tInTrace = true;
+    void* frames[32];
+    int n = backtrace(frames, 32);
+    char head[64];
+    int len = snprintf(head, sizeof head, "alloc %zu bytes\n", size);
+    if (write(2, head, static_cast<size_t>(len)) < 0) {}
+    backtrace_symbols_fd(frames + 2, n - 2, 2);
+    tInTrace = false;
+}
 void* Allocate(std::size_t size) {
     gNews.fetch_add(1, std::memory_order_relaxed);
+    if (gTrace.load(std::memory_order_relaxed) && !tInTrace) TraceAllocation(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -67,6 +86,11 @@ static std::string RealGameScript() {
 static void BM_AllocsRealGame(benchmark::State& state) {
     std::string error;
     auto script = ScriptRunner::Parse(RealGameScript(), error);
+    const bool trace = std::getenv("SKYPOP_ALLOC_TRACE") != nullptr;
+    if (trace) {  // the first backtrace loads the unwinder, which allocates
+        void* frames[4];
+        backtrace(frames, 4);
+    }
     for (auto _ : state) {
         RegisterEverything();
         Debug::SetEcho(false);
@@ -89,16 +113,20 @@ static void BM_AllocsRealGame(benchmark::State& state) {
                 scene = e.ActiveSceneName();
                 sceneStart = e.RealTime();
             }
+            gTrace = false;
             if (e.RealTime() - sceneStart < 1.0) {
                 startUp += n;
                 return;
             }
+            gTrace = trace;  // the next frame is steady too, unless it loads a scene
             ++steadyFrames;
             steady += n;
             if (n) ++allocating;
             worst = std::max(worst, n);
         };
-        if (!ScriptRunner::Run(e, *script, kFrame, error, frame)) {
+        bool ran = ScriptRunner::Run(e, *script, kFrame, error, frame);
+        gTrace = false;
+        if (!ran) {
             state.SkipWithError(error.c_str());
             return;
         }

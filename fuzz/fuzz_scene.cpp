@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Write(fs::path(assets) / "scenes" / "Fuzz.json", scene);
     Write(fs::path(assets) / "fuzz" / "t.json", templ);
-    engine->GetAssets().templates.clear();  // the template changes with every input
+    engine->ForgetTemplates();  // the template changes with every input
     if (engine->LoadSceneNow("Fuzz")) {
         engine->Step(1.0f / 60.0f);
         engine->Step(1.0f / 60.0f);

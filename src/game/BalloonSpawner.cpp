@@ -89,6 +89,7 @@ void BalloonSpawner::Start() {
         if (eng::GameObject* o = targetBalloonTxt.Get()) o->SetActive(false);
     }
     interval = SetDifficulty::interval;
+    BalloonSpawning::Announce(balloon, {&smBalloon, &plusTenBalloon, &bombBalloon});
     scoreDisplay = e.FindWithTag("scoreDisplay");
     livesDisplay = e.FindWithTag("livesDisplay");
     ResetGame();

@@ -44,6 +44,25 @@ const char* BalloonSpawning::StateName(int state) {
     return "Unknown";
 }
 
+namespace {
+// Instances made ahead of each kind: more than the screen holds of one kind at a time in a usual game (a
+// rarer crowd makes the odd one more when it comes).
+constexpr int kSparesPerKind = 6;
+}  // namespace
+
+void BalloonSpawning::Announce(const std::vector<eng::TemplatePtr>& balloon,
+                               std::initializer_list<const eng::TemplatePtr*> specials) {
+    auto& e = eng::Engine::Instance();
+    auto announce = [&e](const eng::TemplatePtr& t) {
+        if (!t) return;
+        e.WarmUp(t, kSparesPerKind);
+        e.WarmUp(TemplateInfo::TemplateField(t, "BalloonScript", "explosion"), kSparesPerKind);
+        e.WarmUp(TemplateInfo::TemplateField(t, "BalloonScript", "point"), kSparesPerKind);
+    };
+    for (const auto& t : balloon) announce(t);
+    for (const eng::TemplatePtr* t : specials) announce(*t);
+}
+
 eng::GameObject* BalloonSpawning::SpawnSimple(const std::vector<eng::TemplatePtr>& balloon, int choices) {
     int n = std::min(choices, static_cast<int>(balloon.size()));
     ViewEdges v{};
@@ -136,5 +155,7 @@ void BalloonSpawning::KeepBest(int score, int& maxScore) {
 void BalloonSpawning::DestroyTagged(const std::string& tag) {
     // Templates are files, not scene objects, so the first balloon template is never among these.
     auto& e = eng::Engine::Instance();
-    for (eng::GameObject* o : e.FindGameObjectsWithTag(tag)) e.Destroy(o);
+    // Walked in place rather than gathered into a list: destroying only marks, so the list does not change.
+    for (const auto& o : e.Objects())
+        if (o->tag == tag && o->ActiveInHierarchy()) e.Destroy(o.get());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // Shows a random template as the challenge target and logs its name.
     static void PickTarget(const std::vector<eng::TemplatePtr>& balloon, eng::GameObject* target);
     static int SaturatingAdd(int a, int b);
+    // Announces at the start of a game every template a controller may spawn, with the bursts and points its
+    // pops leave: their pictures decode and instances are made ahead, so that no frame of play has to.
+    static void Announce(const std::vector<eng::TemplatePtr>& balloon,
+                         std::initializer_list<const eng::TemplatePtr*> specials);
 
     // The special cadence of every 45 spawn ticks: moves the counter one tick and says what the tick brings.
     enum class Cadence { Simple, Bomb, TenPlus, Multiplier };

@@ -10,6 +10,11 @@
 #include "platform/runtime/Log.h"
 #include "platform/services/Preferences.h"
 
+namespace {
+// Made once: the name is too long to be held without an allocation, and it is scheduled all game long.
+const std::string kIncreaseDifficulty = "IncreaseDifficulty";
+}  // namespace
+
 void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
     t.Field("interval", &GameManager::interval)
         .Field("speed", &GameManager::speed)
@@ -21,7 +26,7 @@ void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
 }
 
 void GameManager::Start() {
-    Invoke("IncreaseDifficulty", speedIncreaseInterval);
+    Invoke(kIncreaseDifficulty, speedIncreaseInterval);
     auto& e = eng::Engine::Instance();
     e.timeScale = 0;
     const eng::TemplatePtr& overlay = isChallengeMode                 ? goHTP_Challenge
@@ -40,7 +45,7 @@ void GameManager::IncreaseDifficulty() {
     if (ContantsScript::isEndlessMode) return;
     if (BalloonSpawner* controller = BalloonSpawner::Main()) controller->interval -= interval;
     SetDifficulty::speed -= speed;
-    Invoke("IncreaseDifficulty", speedIncreaseInterval);
+    Invoke(kIncreaseDifficulty, speedIncreaseInterval);
 }
 
 void GameManager::OnApplicationQuit() {

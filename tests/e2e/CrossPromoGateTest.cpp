@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "AdService.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -25,46 +27,9 @@ std::string Text(const fs::path& p) {
     return s.str();
 }
 
-// The sample ad service on 127.0.0.1 at a free port, for the length of one test; it stops when its standard
-// input closes.
-class AdService {
-public:
-    AdService() {
-        int out[2], in[2];
-        if (pipe(out) != 0 || pipe(in) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[1]);
-            close(out[0]);
-            execl(SKYPOP_AD_SERVICE, SKYPOP_AD_SERVICE, "--host", "127.0.0.1", "--port", "0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        stdin_ = in[1];
-        // The first line is the base address; a bounded read, a byte at a time.
-        char c;
-        for (int i = 0; i < 200 && read(out[0], &c, 1) == 1 && c != '\n'; ++i) base += c;
-        close(out[0]);
-    }
-    ~AdService() {
-        if (stdin_ >= 0) close(stdin_);
-        if (pid_ <= 0) return;
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    std::string base;
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-};
+// The tile's list and picture decide the random draws before the next question, so each run waits for them
+// rather than for a number of frames (a headless frame is far quicker than a loopback answer).
+const char* const kWaitForTheTile = "wait-web 20000";
 
 struct Played {
     std::string log;
@@ -75,13 +40,26 @@ struct Played {
 // same pick and the same questions, so a later run can answer what an earlier one was asked.
 class CrossPromoGateTest : public ::testing::Test {
 protected:
+    // Over HTTPS, with a certificate authority made for the test and trusted through "http.caFile".
+    virtual bool Tls() const { return false; }
+
     void SetUp() override {
-        ASSERT_EQ(service.base.rfind("http://127.0.0.1:", 0), 0u) << service.base;
         dir = fs::temp_directory_path() / ("skypop-cross-promo-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         json settings = json::parse(Text(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json"));
-        settings["crossPromo"]["listUrl"] = service.base + "/appads-android.php";
+        if (Tls()) {
+            certs = std::make_unique<TestCertificates>(dir.string());
+            ASSERT_TRUE(certs->ok);
+            service = std::make_unique<AdService>(
+                std::vector<std::string>{"--tls-cert", certs->certFile, "--tls-key", certs->keyFile});
+            settings["http"]["caFile"] = certs->caFile;
+        } else {
+            service = std::make_unique<AdService>(std::vector<std::string>{});
+        }
+        const std::string scheme = Tls() ? "https" : "http";
+        ASSERT_EQ(service->Url().rfind(scheme + "://127.0.0.1:", 0), 0u) << service->Url();
+        settings["crossPromo"]["listUrl"] = service->Url() + "/appads-android.php";
         // Only the tile and the gate: no house-ad download, no network ads over the screens.
         settings.erase("houseAds");
         settings["adNetwork"] = {{"kind", "none"}};
@@ -89,7 +67,10 @@ protected:
         std::ofstream(dir / "settings.json") << settings.dump();
         links = settings["links"];
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        service.reset();
+        fs::remove_all(dir);
+    }
 
     Played Play(const std::vector<std::string>& script) {
         fs::remove_all(dir / "data");
@@ -126,20 +107,26 @@ protected:
         return d["flags"]["ContantsScript.randomBool"].get<int>();
     }
 
-    AdService service;
+    std::unique_ptr<TestCertificates> certs;
+    std::unique_ptr<AdService> service;
     fs::path dir;
     json links;
 };
 
 }  // namespace
 
+// Endless mode chosen, a little play, the pause menu's home button, the back key: "Home" again, which fetches
+// its tile; then a dump.
+std::vector<std::string> BackHomeWithTheTile() {
+    return {"frames 2", "tap-tag startBtn", "frames 2", "tap-object EndlessButton", "frames 3", "tap-tag HTP", "wait 1",
+            "tap-object PauseButton", "frames 2", "tap-object HomeButton", "frames 3", "back", "frames 2",
+            // The list and the picture come over the loopback: frames go by until both are in, however long the
+            // service takes.
+            kWaitForTheTile, "dump"};
+}
+
 TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
-    // Endless mode chosen, a little play, the pause menu's home button, the back key: "Home" again.
-    std::vector<std::string> script = {
-        "frames 2", "tap-tag startBtn", "frames 2", "tap-object EndlessButton", "frames 3", "tap-tag HTP", "wait 1",
-        "tap-object PauseButton", "frames 2", "tap-object HomeButton", "frames 3", "back", "frames 2",
-        // The list and the picture come over the loopback while frames go by.
-        "frames 3000", "dump"};
+    std::vector<std::string> script = BackHomeWithTheTile();
     Played home = Play(script);
     ASSERT_EQ(home.dumps.size(), 1u) << home.log;
     const json& flags = home.dumps[0]["flags"];
@@ -148,7 +135,7 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_TRUE(flags["ContantsScript.adsList"].is_array());
     const std::string picked = flags["ContantsScript.adsList"][0]["url"];
     const std::string picture = flags["ContantsScript.adsList"][0]["imagelink"];
-    EXPECT_EQ(picture.rfind(service.base + "/promo/", 0), 0u) << "the service serves the pictures it lists";
+    EXPECT_EQ(picture.rfind(service->Url() + "/promo/", 0), 0u) << "the service serves the pictures it lists";
     for (auto& o : home.dumps[0]["objects"])
         if (o["name"] == "rotatingAd") {
             EXPECT_EQ(o["components"][0]["fields"]["sprite"], picture);
@@ -161,7 +148,7 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_GE(right, 1);
     script.push_back("frames 2");
     script.push_back("tap-object Option" + std::to_string(right % 3 + 1));
-    script.push_back("frames 3000");  // "Home" starts over and fetches its tile again
+    script.push_back(kWaitForTheTile);  // "Home" starts over and fetches its tile again
     script.push_back("dump");
     Played wrong = Play(script);
     ASSERT_FALSE(wrong.dumps.empty());
@@ -176,13 +163,13 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     script.push_back("frames 2");
     script.push_back("tap-object Option" + std::to_string(right));
     // "Home" starts over: its new pick comes before the next gate draws its question, as in the earlier runs.
-    script.push_back("frames 3000");
+    script.push_back(kWaitForTheTile);
     // The bundles button of "Home", then an app ad of "Level", each answered right.
     script.push_back("tap-object BundlesButton");
     right = RightPosition(script);
     script.push_back("frames 2");
     script.push_back("tap-object Option" + std::to_string(right));
-    script.push_back("frames 3000");
+    script.push_back(kWaitForTheTile);
     script.push_back("tap-tag startBtn");
     script.push_back("frames 2");
     script.push_back("tap-object AppAdA");
@@ -210,4 +197,59 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_FALSE(all.dumps.empty());
     EXPECT_EQ(all.dumps.back()["activeScene"], "Level");
     EXPECT_EQ(all.dumps.back()["loadedScenes"], json::array({"Level"}));
+}
+
+class CrossPromoGateHttpsTest : public CrossPromoGateTest {
+protected:
+    bool Tls() const override { return true; }
+};
+
+TEST_F(CrossPromoGateHttpsTest, TheTileComesOverHttpsFromATrustedAuthorityOnly) {
+    std::vector<std::string> script = BackHomeWithTheTile();
+    script.push_back("tap-object rotatingAd");
+    const int right = RightPosition(script);  // a gate on the tile: its picture came
+    script.push_back("frames 2");
+    script.push_back("tap-object Option" + std::to_string(right));
+    script.push_back("frames 2");
+    Played r = Play(script);
+    ASSERT_EQ(r.dumps.size(), 1u) << r.log;
+    const json& pick = r.dumps[0]["flags"]["ContantsScript.adsList"][0];
+    EXPECT_EQ(pick["imagelink"].get<std::string>().rfind(service->Url() + "/promo/", 0), 0u) << pick;
+    EXPECT_NE(r.log.find("info: CORRECT ANS\ninfo: link: " + pick["url"].get<std::string>() + "\n"), std::string::npos)
+        << r.log;
+
+    // Without the authority in the settings the service's certificate is refused: no list, no tile, no gate.
+    json settings = json::parse(Text(dir / "settings.json"));
+    settings["http"]["caFile"] = "";
+    std::ofstream(dir / "settings.json") << settings.dump();
+    Played untrusted = Play(BackHomeWithTheTile());
+    ASSERT_EQ(untrusted.dumps.size(), 1u) << untrusted.log;
+    EXPECT_FALSE(untrusted.dumps[0]["flags"]["ContantsScript.isPictureAdLoaded"].get<bool>()) << untrusted.log;
+    EXPECT_EQ(untrusted.log.find("info: JSON Received Sucessfully"), std::string::npos) << untrusted.log;
+}
+
+TEST_F(CrossPromoGateTest, AWaitForTheWebEndsAtItsBoundWhenNoAnswerComes) {
+    // A listener that takes connections into its backlog and never answers: "Home"'s house-ad request stays
+    // in flight, and the run must stop at its bound and say so rather than wait on.
+    int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&at), size), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    json settings = json::parse(Text(dir / "settings.json"));
+    settings["houseAds"] = {{"baseUrl", "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port))}, {"appId", "skypop"}};
+    std::ofstream(dir / "settings.json") << settings.dump();
+    std::ofstream(dir / "script.txt") << "frames 1\nwait-web 50\n";
+    std::string cmd = "cd '" + dir.string() + "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
+                      "' --headless --scene Home --data-dir data --settings settings.json --script script.txt"
+                      " > out.log 2> err.log";
+    int status = std::system(cmd.c_str());
+    close(silent);
+    const std::string log = Text(dir / "err.log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << log;
+    EXPECT_NE(log.find("script line 2: web requests still in flight after 50 frames"), std::string::npos) << log;
 }

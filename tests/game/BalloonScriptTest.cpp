@@ -145,6 +145,32 @@ TEST_F(BalloonScriptTest, APressPopsInTheSameFrameAndLeavesABurstPointsAndTheSco
     }
 }
 
+TEST_F(BalloonScriptTest, ABalloonMadeFromAPoppedOneFliesAndPopsAsANewOne) {
+    SetDifficulty::speed = 0.5f;
+    GameObject* o = Started(Place("red-heart", {0, -2, 0}));
+    StepSeconds(0.3f);
+    Press(o);
+    Step();
+    Lift();
+    StepSeconds(1);
+    ASSERT_TRUE(Gone(o));
+    BalloonScript* again = Place("red-heart", {0, -2, 0});
+    ASSERT_EQ(&again->GetGameObject(), o) << "the popped balloon's object is made again";
+    GameObject* n = Started(again);
+    EXPECT_FALSE(again->popped);
+    EXPECT_EQ(n->localScale, Vec3(1, 1, 1));
+    EXPECT_EQ(n->GetComponent<eng::SpriteRenderer>()->color, eng::Color{});
+    StepSeconds(0.52f);
+    EXPECT_NEAR(n->Position().x, 1, 1e-4f) << "its first hop, as a new balloon's";
+    EXPECT_NEAR(n->Position().y, -1, 1e-4f);
+    int score = controller->score;
+    Press(n);
+    StepSeconds(0.2f);
+    EXPECT_TRUE(Gone(n));
+    EXPECT_EQ(controller->score, score + 5);
+    Lift();
+}
+
 TEST_F(BalloonScriptTest, ABalloonPressedDuringItsWaitPopsOnceAndHopsNoFurther) {
     GameObject* o = Started(Place("red-heart", {0, -2, 0}));
     StepSeconds(0.75f);  // between two hops

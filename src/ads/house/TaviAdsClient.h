@@ -50,6 +50,9 @@ class TaviAdsClient : public eng::Component {
     // "TaviAds.LastCheckTime" is written as local "YYYY-MM-DD HH:MM:SS" and read back from that form only.
     static std::string CheckTimeText(long long epochSeconds);
     static std::optional<long long> ReadCheckTime(const std::string& text);
+    // Unpacks the stored archive into the data folder, leaving out refused entries and the game's own files;
+    // every entry's name goes to standard output. False (logged) when the unpacking stopped early.
+    static bool Unpack(const std::string& zipPath);
     // Everything process-wide back to the start of a run (tests start many runs in one process).
     static void ResetStatics();
 
@@ -59,5 +62,4 @@ private:
     static void PopulateFullscreenAdList();
     void CheckForUpdates();
     void Downloaded(const std::string& body);
-    bool Unpack(const std::string& body);
 };

@@ -15,6 +15,7 @@ class UIRect;
 // it sorts are kept from frame to frame, so that a steady frame allocates nothing.
 class Renderer2D {
 public:
+    Renderer2D() { sprites_.reserve(256); }
     void Draw(Engine& engine, SDL_Renderer* renderer);
 
 private:

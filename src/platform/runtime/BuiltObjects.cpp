@@ -21,4 +21,11 @@ std::vector<std::unique_ptr<GameObject>> BuiltObjects::Release() {
     return out;
 }
 
+std::unique_ptr<GameObject> BuiltObjects::TakeLast() {
+    if (objects_.empty()) return nullptr;
+    std::unique_ptr<GameObject> last = std::move(objects_.back());
+    objects_.pop_back();
+    return last;
+}
+
 }  // namespace eng

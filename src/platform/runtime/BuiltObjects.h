@@ -23,7 +23,12 @@ public:
     size_t Count() const { return objects_.size(); }
     bool Empty() const { return objects_.empty(); }
     // Every object, parents before their children, in the order they were built.
+    const std::vector<std::unique_ptr<GameObject>>& All() const { return objects_; }
     std::vector<std::unique_ptr<GameObject>> Release();
+    // A pool's use: room kept for n objects, and the last one taken back out (null when empty).
+    void Reserve(size_t n) { objects_.reserve(n); }
+    size_t Capacity() const { return objects_.capacity(); }
+    std::unique_ptr<GameObject> TakeLast();
 
 private:
     std::vector<std::unique_ptr<GameObject>> objects_;

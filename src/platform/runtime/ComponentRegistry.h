@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@ public:
         auto type = std::make_unique<ComponentType>();
         type->name = T::TypeName;
         type->create = [] { return std::make_unique<T>(); };
+        type->renew = [](Component* c) -> Component* {
+            T* old = static_cast<T*>(c);
+            old->~T();
+            try {
+                return ::new (static_cast<void*>(old)) T();
+            } catch (...) {
+                ::operator delete(static_cast<void*>(old), sizeof(T));  // the storage make_unique took
+                throw;
+            }
+        };
         TypeBuilder<T> builder(*type);
         T::Describe(builder);
         const ComponentType& ref = *type;

@@ -82,6 +82,15 @@ Engine::Engine(EngineOptions options)
     http_ = std::make_unique<HttpClient>();
     adNetwork_ = std::make_unique<NullAdNetwork>();
     analytics_ = std::make_unique<NullAnalytics>();
+    // Room for a busy screen from the start: lists that grow to a new peak in the middle of play allocate there.
+    spareIdNodes_.reserve(1024);
+    renderers.reserve(256);
+    colliders.reserve(256);
+    scheduler_.Reserve(256);
+    tweens_.Reserve(256);
+    objects_.reserve(512);
+    for (const std::string& type : ComponentRegistry::Get().Names())
+        for (const auto& [op, call] : ComponentRegistry::Get().Find(type)->operations) scheduler_.KnowName(op);
     Json build = ReadJsonFile(Files::Join(assetDir_, "scenes/build.json"), "build list");
     if (build.is_array())
         for (auto& n : build)
@@ -112,6 +121,7 @@ Engine::~Engine() {
     DestroyMarked();
     scheduler_.Clear();
     tweens_.Clear();
+    ForgetTemplates();  // while the engine is here for their objects to go
     loader_.reset();
     http_.reset();
     assets_.reset();
@@ -368,7 +378,15 @@ std::unique_ptr<GameObject> Engine::NewDetached(const std::string& name) {
 void Engine::Register(std::unique_ptr<GameObject> o, int sceneId) {
     o->sceneId_ = sceneId;
     o->live_ = true;
-    byId_[o->Id()] = o.get();
+    if (spareIdNodes_.empty()) {
+        byId_[o->Id()] = o.get();
+    } else {  // a node of a freed object: no allocation
+        auto node = std::move(spareIdNodes_.back());
+        spareIdNodes_.pop_back();
+        node.key() = o->Id();
+        node.mapped() = o.get();
+        byId_.insert(std::move(node));
+    }
     objects_.push_back(std::move(o));
 }
 
@@ -416,30 +434,6 @@ GameObject* Engine::CreateObject(const std::string& name) {
     return raw;
 }
 
-GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation) {
-    if (!templ) {
-        Debug::LogError("Instantiate called with no template");
-        return nullptr;
-    }
-    BuiltObjects built;
-    try {
-        built = loader_->BuildTemplate(*templ);
-    } catch (const LoadError& e) {
-        Debug::LogError(e.what());
-        return nullptr;
-    }
-    GameObject* root = built.Roots().front();
-    root->localPosition = position;
-    root->localRotation = rotation;
-    Adopt(std::move(built), LoadingSceneId());
-    return root;
-}
-
-void Engine::WarmUp(const TemplatePtr& templ) {
-    if (!templ) return;
-    for (auto& t : templ->textures) assets_->WarmUp(t);
-}
-
 void Engine::CollectDestroy(GameObject* o, std::vector<GameObject*>& out) {
     if (o->destroyMarked_) return;
     o->destroyMarked_ = true;
@@ -483,10 +477,14 @@ void Engine::DestroyMarked() {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
-            byId_.erase(o->Id());
+            if (spareIdNodes_.size() < spareIdNodes_.capacity()) spareIdNodes_.push_back(byId_.extract(o->Id()));
+            else byId_.erase(o->Id());
         }
+        // Instances of one-object templates are reset and kept for the next Instantiate; the rest are freed.
+        for (auto& o : objects_)
+            if (inBatch(o.get())) KeepAsSpare(o);
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [&](const std::unique_ptr<GameObject>& o) { return inBatch(o.get()); }),
+                                      [&](const std::unique_ptr<GameObject>& o) { return !o || inBatch(o.get()); }),
                        objects_.end());
     }
     batch.clear();

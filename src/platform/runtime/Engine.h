@@ -145,7 +145,13 @@ public:
     TweenManager& GetTweens() { return tweens_; }
     AssetStore& GetAssets() { return *assets_; }
     // Starts decoding a template's pictures on worker threads: what is announced as coming is ready when drawn.
-    void WarmUp(const TemplatePtr& templ);
+    // For a one-object template, also makes instances ahead, up to `spares` kept, so that the frames that
+    // instantiate it need not make them.
+    void WarmUp(const TemplatePtr& templ, int spares = 0);
+    // Drops every template loaded so far, with its prototype and kept instances: the next use reads its file
+    // again (tools that change template files while running). Clearing the asset store's list alone would
+    // keep a template that names itself alive through its prototype.
+    void ForgetTemplates();
     AudioSystem& GetAudio() { return *audio_; }
     Preferences& GetPrefs() { return *prefs_; }
     Backend& GetBackend() { return *backend_; }
@@ -172,6 +178,10 @@ private:
     friend class GameObject;
     friend class Component;
     std::unique_ptr<GameObject> NewDetached(const std::string& name);
+    // Instances from a template's prototype (platform/runtime/Instantiate.cpp).
+    BuiltObjects CopyPrototype(const BuiltObjects& prototype);
+    void KeepAsSpare(std::unique_ptr<GameObject>& o);  // takes o when it can be reused
+    void ResetToPrototype(GameObject& o, const GameObject& proto);
     // Registers built objects (roots with their children) and runs their creation calls.
     void Adopt(BuiltObjects built, int sceneId);
     int LoadingSceneId() const { return loadingSceneId_ ? loadingSceneId_ : activeSceneId_; }
@@ -220,6 +230,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<ObjectId, GameObject*> byId_;
+    std::vector<std::unordered_map<ObjectId, GameObject*>::node_type> spareIdNodes_;  // from freed objects
+    std::vector<std::pair<ObjectId, ObjectId>> remap_;  // prototype id -> copy id, while copying
     ObjectId nextId_ = 1;
     std::vector<GameObject*> toDestroy_, destroyBatch_;
     std::vector<std::pair<ObjectId, Component*>> startPending_;

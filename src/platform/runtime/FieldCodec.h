@@ -3,9 +3,11 @@
 // and how each field type is read from and written to JSON.
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -212,6 +214,27 @@ struct FieldCodec<Listener> {
     static void Read(const Json& j, Listener& v, FieldContext& ctx);
     static Json Write(const Listener& v);
 };
+
+// A template's prototype objects and the copy being made of it, id by id: references between the objects of
+// a prototype are pointed at the copy's objects when a field is copied.
+using IdRemap = std::span<const std::pair<ObjectId, ObjectId>>;
+inline ObjectId Remapped(ObjectId id, IdRemap map) {
+    for (const auto& [from, to] : map)
+        if (from == id) return to;
+    return id;
+}
+template <class T>
+void RemapRefs(T&, IdRemap) {}
+inline void RemapRefs(ObjectHandle& v, IdRemap map) { v.id = Remapped(v.id, map); }
+inline void RemapRefs(Listener& v, IdRemap map) { RemapRefs(v.target, map); }
+template <class T>
+void RemapRefs(ComponentRef<T>& v, IdRemap map) {
+    RemapRefs(v.object, map);
+}
+template <class T>
+void RemapRefs(std::vector<T>& v, IdRemap map) {
+    for (auto& e : v) RemapRefs(e, map);
+}
 
 
 }  // namespace eng

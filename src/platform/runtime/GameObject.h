@@ -85,6 +85,7 @@ private:
     bool active_ = true;
     bool live_ = false;  // registered with the engine: creation calls have run or run on activation
     bool destroyMarked_ = false;
+    TemplatePtr template_;  // live roots of instances only: a kept spare holds none (that would be a cycle)
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

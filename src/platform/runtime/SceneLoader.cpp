@@ -328,6 +328,10 @@ TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
         Placing placing(placing_, t->path);
         build.Object(t->root, nullptr, "", 1);
         build.ResolveAll();
+        // What the check built is the prototype that every instance copies.
+        t->prototype = std::make_shared<BuiltObjects>(std::move(build.made_));
+        t->spares = std::make_shared<BuiltObjects>();
+        if (t->prototype->Count() == 1) t->spares->Reserve(kSparesPerTemplate);
     } catch (...) {
         assets_.templates.erase(path);
         throw;

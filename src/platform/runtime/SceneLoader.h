@@ -23,6 +23,9 @@ struct SceneFileLimits {
     static constexpr size_t kNameBytes = 256;        // an object's name
 };
 
+// Destroyed instances of a one-object template kept for reuse, at most: more than a screen ever shows at once.
+constexpr size_t kSparesPerTemplate = 48;
+
 // Turns scene and template files into objects. Everything is built and checked before any object goes
 // live, so a bad file leaves nothing half made; the error names the file and the object.
 class SceneLoader {
@@ -33,7 +36,7 @@ public:
     BuiltObjects BuildSceneFile(const std::string& name);
     // Parses and checks a template file once; later calls return the same template.
     TemplatePtr LoadTemplate(const std::string& path);
-    // One copy of a template: a single root.
+    // One copy of a template built from its file's data: a single root (templates with no prototype).
     BuiltObjects BuildTemplate(const TemplateAsset& templ);
 
 private:

@@ -9,17 +9,18 @@
 namespace eng {
 
 void Scheduler::Add(Component* owner, ObjectId object, const std::string& op, double due, double rate) {
-    calls_.push_back({owner, object, op, due, rate, false, nextOrder_++});
+    const std::string* name = &*names_.insert(op).first;
+    calls_.push_back({owner, object, name, due, rate, false, nextOrder_++});
 }
 
 void Scheduler::Cancel(const Component* owner, const std::string* op) {
     for (auto& c : calls_)
-        if (c.owner == owner && (!op || c.op == *op)) c.cancelled = true;
+        if (c.owner == owner && (!op || *c.op == *op)) c.cancelled = true;
 }
 
 bool Scheduler::IsScheduled(const Component* owner, const std::string& op) const {
     for (auto& c : calls_)
-        if (!c.cancelled && c.owner == owner && c.op == op) return true;
+        if (!c.cancelled && c.owner == owner && *c.op == op) return true;
     return false;
 }
 
@@ -73,9 +74,9 @@ void Scheduler::RunDue(double now) {
         Call& call = calls_[i];  // indices stay valid: calls are only appended until the frame's clean-up
         if (call.cancelled) continue;  // by a call that ran before it in this frame
         Component* owner = call.owner;
-        auto it = owner->Type().operations.find(call.op);
+        auto it = owner->Type().operations.find(*call.op);
         if (it == owner->Type().operations.end()) {
-            Debug::LogError(owner->Type().name + " has no operation named " + call.op + " to schedule");
+            Debug::LogError(owner->Type().name + " has no operation named " + *call.op + " to schedule");
             for (auto& c : calls_)
                 if (c.owner == owner && c.op == call.op) c.cancelled = true;
             continue;

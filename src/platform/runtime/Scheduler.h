@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/runtime/Handle.h"
@@ -20,6 +21,12 @@ public:
     void StopRoutines(const Component* owner);
     void DropObject(ObjectId object);
     void Clear();
+    void Reserve(size_t calls) {
+        calls_.reserve(calls);
+        due_.reserve(calls);
+    }
+    // Keeps a name that calls may be scheduled by, so that the first call by it costs no allocation.
+    void KnowName(const std::string& op) { names_.insert(op); }
 
     // Frame step 6: due calls (game time now), then routines whose waits are over (and did not begin in
     // this frame).
@@ -32,7 +39,7 @@ private:
     struct Call {
         Component* owner;
         ObjectId object;
-        std::string op;
+        const std::string* op;  // in names_
         double due;
         double rate;  // 0: once
         bool cancelled = false;
@@ -48,6 +55,8 @@ private:
     std::vector<size_t> due_;  // kept between frames so that running calls allocates nothing
     std::vector<Running> routines_;
     unsigned long long nextOrder_ = 0;
+    // Every operation name ever scheduled, once: a call holds its name without a copy of its own.
+    std::unordered_set<std::string> names_;
 };
 
 }  // namespace eng

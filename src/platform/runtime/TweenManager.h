@@ -26,6 +26,10 @@ public:
     void Advance(float dt);
     void DropObject(ObjectId object) { Cancel(object); }
     void Clear() { tweens_.clear(); }
+    void Reserve(size_t tweens) {
+        tweens_.reserve(tweens);
+        finished_.reserve(tweens);
+    }
     size_t Count() const;
     bool IsTweening(ObjectId object) const;
 

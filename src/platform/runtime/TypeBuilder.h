@@ -20,6 +20,8 @@ struct FieldInfo {
     bool editor = true;
     std::function<void(Component&, const Json&, FieldContext&)> read;
     std::function<Json(const Component&)> write;
+    // Copies the field from a prototype's component (same class), its object references remapped.
+    std::function<void(Component&, const Component&, IdRemap)> copy;
 };
 
 using Operation = std::function<void(Component&, const MessageArg&)>;
@@ -29,6 +31,9 @@ using RoutineStarter = std::function<Routine(Component&)>;
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
+    // Destroys the component and makes a fresh one of the class in its storage, for an object kept for reuse.
+    // When the making throws, the storage is freed and the exception passed on.
+    std::function<Component*(Component*)> renew;
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, Operation> operations;
     std::unordered_map<std::string, RoutineStarter> routines;
@@ -62,7 +67,7 @@ public:
     // A state value computed for dumps.
     TypeBuilder& State(const std::string& name, std::function<Json(const T&)> get) {
         type_.fields.push_back(
-            {name, false, nullptr, [get](const Component& c) { return get(static_cast<const T&>(c)); }});
+            {name, false, nullptr, [get](const Component& c) { return get(static_cast<const T&>(c)); }, nullptr});
         return *this;
     }
     TypeBuilder& Operation(const std::string& name, void (T::*fn)()) {
@@ -94,6 +99,11 @@ private:
                                 },
                                 [member](const Component& c) {
                                     return FieldCodec<F>::Write(static_cast<const T&>(c).*member);
+                                },
+                                [member](Component& to, const Component& from, IdRemap map) {
+                                    F& v = static_cast<T&>(to).*member;
+                                    v = static_cast<const T&>(from).*member;
+                                    RemapRefs(v, map);
                                 }});
         return *this;
     }

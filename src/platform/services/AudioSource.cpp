@@ -19,6 +19,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
 }
 
 void AudioSource::Awake() {
+    voices_.reserve(8);  // one-shots that overlap need no allocation when they come
     if (playOnAwake && clip) Play();
 }
 

@@ -119,7 +119,7 @@ TEST_F(ContractTest, ATemplateThatPlacesItselfIsALoadErrorNamingTheChain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine().GetAssets().templates.clear();
+        engine().ForgetTemplates();
         logs.clear();
         EXPECT_FALSE(LoadJsonScene("Loop", R"({"objects": [{"template": ")" + c.placed + R"("}]})"));
         ASSERT_FALSE(logs.empty());

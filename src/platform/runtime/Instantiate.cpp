@@ -1,0 +1,164 @@
+// Objects made from templates: copies of the template's prototype, or a destroyed instance reset to it.
+#include "platform/runtime/Engine.h"
+
+#include <algorithm>
+
+#include "platform/render/AssetStore.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneLoader.h"
+
+namespace eng {
+namespace {
+
+void CopyObjectFields(const GameObject& from, GameObject& to) {
+    to.name = from.name;
+    to.tag = from.tag;
+    to.keepOnLoad = from.keepOnLoad;
+    to.localPosition = from.localPosition;
+    to.localRotation = from.localRotation;
+    to.localScale = from.localScale;
+}
+
+// What a file sets of a component: its enabled flag and its editor fields. State fields are the class's own
+// start values, as in a newly made component.
+void CopyComponentFields(const Component& from, Component& to, IdRemap map) {
+    to.SetEnabled(from.IsEnabled());
+    for (const FieldInfo& f : from.Type().fields)
+        if (f.editor && f.copy) f.copy(to, from, map);
+}
+
+}  // namespace
+
+GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation) {
+    if (!templ) {
+        Debug::LogError("Instantiate called with no template");
+        return nullptr;
+    }
+    if (std::unique_ptr<GameObject> spare = templ->spares ? templ->spares->TakeLast() : nullptr) {
+        // A new life: a new id, so that handles to the old one find nothing, and references to itself follow.
+        ObjectId old = spare->id_;
+        spare->id_ = nextId_++;
+        const std::pair<ObjectId, ObjectId> remap[] = {{old, spare->id_}};
+        for (auto& c : spare->components_)
+            for (const FieldInfo& f : c->Type().fields)
+                if (f.editor && f.copy) f.copy(*c, *c, remap);  // a copy onto itself, only to remap
+        GameObject* root = spare.get();
+        root->template_ = templ;
+        root->localPosition = position;
+        root->localRotation = rotation;
+        Register(std::move(spare), LoadingSceneId());
+        if (root->ActiveInHierarchy()) ActivateComponents(*root);
+        return root;
+    }
+    BuiltObjects built;
+    try {
+        // A template made by code, or one forgotten since, has no prototype: it is built from its data.
+        bool copy = templ->prototype && !templ->prototype->Empty();
+        built = copy ? CopyPrototype(*templ->prototype) : loader_->BuildTemplate(*templ);
+    } catch (const LoadError& e) {
+        Debug::LogError(e.what());
+        return nullptr;
+    }
+    GameObject* root = built.Roots().front();
+    root->template_ = templ;
+    root->localPosition = position;
+    root->localRotation = rotation;
+    Adopt(std::move(built), LoadingSceneId());
+    return root;
+}
+
+BuiltObjects Engine::CopyPrototype(const BuiltObjects& prototype) {
+    BuiltObjects out;
+    remap_.clear();
+    const auto& from = prototype.All();
+    for (const auto& p : from) {
+        GameObject* o = out.Add(NewDetached(p->name));
+        remap_.push_back({p->Id(), o->Id()});
+        if (p->parent_) {
+            // Parents come before their children, so the parent's copy is already made.
+            for (size_t i = 0; i < remap_.size(); ++i)
+                if (remap_[i].first == p->parent_->Id()) o->SetParent(out.All()[i].get(), false);
+        } else {
+            out.AddRoot(o);
+        }
+        o->active_ = p->active_;
+        CopyObjectFields(*p, *o);
+    }
+    for (size_t i = 0; i < from.size(); ++i) {
+        GameObject& o = *out.All()[i];
+        for (const auto& pc : from[i]->components_) {
+            std::unique_ptr<Component> c = pc->Type().create();
+            CopyComponentFields(*pc, *c, remap_);
+            o.Attach(std::move(c), pc->Type());
+        }
+    }
+    return out;
+}
+
+void Engine::KeepAsSpare(std::unique_ptr<GameObject>& o) {
+    TemplatePtr templ = std::move(o->template_);  // held here: the object may have held its last reference
+    if (!templ || !templ->prototype || templ->prototype->Count() != 1 || !templ->spares) return;
+    BuiltObjects& spares = *templ->spares;
+    if (spares.Count() >= spares.Capacity() || !o->children_.empty()) return;
+    const GameObject& proto = *templ->prototype->All().front();
+    // Only an instance still made as its template makes it (no component added or removed since).
+    if (o->components_.size() != proto.components_.size()) return;
+    for (size_t k = 0; k < proto.components_.size(); ++k)
+        if (&o->components_[k]->Type() != &proto.components_[k]->Type() || !proto.components_[k]->Type().renew) return;
+    try {
+        ResetToPrototype(*o, proto);
+    } catch (...) {
+        return;  // a component failed to be made anew: the object is freed as it is
+    }
+    spares.Add(std::move(o));
+}
+
+void Engine::ResetToPrototype(GameObject& o, const GameObject& proto) {
+    // Reset to the prototype now, while the old life is being ended: its components are destroyed and made
+    // anew in their storage, so that nothing of the old life (state, subscriptions, flags) is left.
+    CopyObjectFields(proto, o);
+    o.active_ = proto.active_;
+    o.parent_ = nullptr;
+    o.live_ = false;
+    o.destroyMarked_ = false;
+    o.sceneId_ = 0;
+    const std::pair<ObjectId, ObjectId> remap[] = {{proto.Id(), o.Id()}};
+    for (size_t k = 0; k < proto.components_.size(); ++k) {
+        const ComponentType& type = proto.components_[k]->Type();
+        Component* fresh = type.renew(o.components_[k].release());
+        o.components_[k].reset(fresh);
+        fresh->owner_ = nullptr;  // not attached yet: setting enabled must not reach the engine
+        fresh->type_ = &type;
+        CopyComponentFields(*proto.components_[k], *fresh, remap);
+        fresh->owner_ = &o;
+    }
+}
+
+void Engine::ForgetTemplates() {
+    // Prototypes and spares may hold templates (their own included), so they are let go first.
+    for (auto& [path, templ] : assets_->templates) {
+        if (templ->spares) *templ->spares = BuiltObjects();
+        if (templ->prototype) *templ->prototype = BuiltObjects();
+    }
+    assets_->templates.clear();
+}
+
+void Engine::WarmUp(const TemplatePtr& templ, int spares) {
+    if (!templ) return;
+    for (auto& t : templ->textures) assets_->WarmUp(t);
+    if (!templ->prototype || templ->prototype->Count() != 1 || !templ->spares) return;
+    BuiltObjects& kept = *templ->spares;
+    size_t wanted = std::min(kept.Capacity(), static_cast<size_t>(std::max(spares, 0)));
+    while (kept.Count() < wanted) {
+        // A copy that was never live is what a reset instance is.
+        std::vector<std::unique_ptr<GameObject>> made = CopyPrototype(*templ->prototype).Release();
+        kept.Add(std::move(made.front()));
+        // And its entry in the id map, so that going live takes no allocation either (0 is no object's id).
+        if (spareIdNodes_.size() < spareIdNodes_.capacity()) {
+            byId_.emplace(0, nullptr);
+            spareIdNodes_.push_back(byId_.extract(0));
+        }
+    }
+}
+
+}  // namespace eng
