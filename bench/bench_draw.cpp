@@ -30,7 +30,7 @@ void Finish(SDL_Renderer* r, bool present) {
 std::unique_ptr<eng::Backend> Window(benchmark::State& state) {
     SDL_Init(SDL_INIT_EVENTS);
     std::string error;
-    auto w = eng::SdlBackend::Create(kW, kH, error);
+    auto w = eng::SdlBackend::Create(kW, kH, false, error);
     if (!w) state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
     return w;
 }
