@@ -1,16 +1,19 @@
 #include "app/ScriptRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Dump.h"
 #include "platform/runtime/Engine.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/Preferences.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Canvas.h"
@@ -34,6 +37,7 @@ const std::map<std::string, Shape> kCommands = {
     {"tap-tag", {-1, ""}},      {"tap-component", {1, "w"}}, {"back", {0, ""}},
     {"pref-set-int", {2, "wi"}}, {"pref-set-string", {-2, ""}}, {"dump", {-1, ""}},
     {"screenshot", {-1, ""}},   {"quit", {0, ""}},           {"window", {1, "w"}},
+    {"wait-web", {1, "i"}},
 };
 
 // A whole number that fits an int; anything else (ten digits and more, signs alone, trailing text) is not one.
@@ -47,6 +51,10 @@ std::optional<int> ToInt(const std::string& s) {
     if (ec != std::errc() || p != end || b == end) return std::nullopt;
     return v;
 }
+
+// However many frames wait-web is allowed, it gives up after this much real time. It is longer than a request's
+// own time limit, so only a request that never ends can reach it.
+constexpr auto kWebWaitLimit = std::chrono::seconds(60);
 
 // The longest wait a script may ask for; its frames must fit a count whatever the frame time.
 constexpr double kMaxWaitSeconds = 24 * 3600.0;
@@ -102,6 +110,8 @@ const char* ScriptRunner::Help() {
            "  tap-object NAME          tap the centre of the first active, visible object of that name\n"
            "  tap-tag TAG              ... of that tag\n"
            "  tap-component TYPE       ... with a component of that type\n"
+           "  wait-web FRAMES          run frames until no web request is in flight: at least one frame, at\n"
+           "                           most FRAMES and 60 seconds, or the run fails\n"
            "  back                     the back key, then one frame\n"
            "  pref-set-int KEY N       store an integer preference\n"
            "  pref-set-string KEY TEXT store a text preference\n"
@@ -150,6 +160,7 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(const std:
                 if (k == 'f' && !IsNumber(a)) return fail("\"" + a + "\" is not a number");
             }
             if (c.name == "frames" && *ToInt(c.args[0]) < 0) return fail("frames takes a count of 0 or more");
+            if (c.name == "wait-web" && *ToInt(c.args[0]) < 1) return fail("wait-web takes a count of 1 or more");
             if (c.name == "wait" && !(std::stod(c.args[0]) >= 0 && std::stod(c.args[0]) <= kMaxWaitSeconds))
                 return fail("wait takes 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + " seconds");
             if (c.name == "window" && c.args[0] != "hidden" && c.args[0] != "shown")
@@ -217,6 +228,19 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
             long long f = press(*at);
             held.pop_back();
             release(*at, f);
+        } else if (c.name == "wait-web") {
+            // A headless frame takes microseconds, far less than the other end of a loopback connection needs
+            // to answer: a fixed count of frames races it. So frames go on until nothing is in flight, and a
+            // frame that leaves a request running gives it a millisecond before the next.
+            const int most = *ToInt(a[0]);
+            const auto deadline = std::chrono::steady_clock::now() + kWebWaitLimit;
+            for (int n = 1;; ++n) {
+                frames(1);
+                if (e.GetHttp().Pending() == 0 || e.QuitRequested()) break;
+                if (n >= most || std::chrono::steady_clock::now() >= deadline)
+                    return fail("web requests still in flight after " + std::to_string(n) + " frames");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         } else if (c.name == "back") {
             e.InjectBack();
             frames(1);

@@ -1,5 +1,7 @@
 #include "gate/AdClicked.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/ContantsScript.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/Log.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // On the cross-promotion tile: a press sends the player through the parental gate to the promoted app.
 class AdClicked : public eng::Component {

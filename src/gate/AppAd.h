@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // On an ad for one of the maker's apps: a press sends the player through the parental gate to its store
 // page, app A's on an object tagged "Ad1", app B's on any other.

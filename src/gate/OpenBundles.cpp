@@ -1,5 +1,7 @@
 #include "gate/OpenBundles.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/ContantsScript.h"
 #include "core/SettingText.h"
 #include "gate/GateScreens.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // On the bundles button: a press sends the player through the parental gate to the list of the maker's
 // app bundles (the short link on an object tagged "Ad1", the listing page on any other).

@@ -1,5 +1,7 @@
 #include "gate/ParentalLock.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/ContantsScript.h"
 #include "gate/GateScreens.h"
 #include "gate/checkCorrectAns.h"

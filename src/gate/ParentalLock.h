@@ -4,7 +4,7 @@
 
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Handle.h"
 
 // The parental gate: an addition question with three answer buttons in front of a link that leaves the app.
 class ParentalLock : public eng::Component {

@@ -1,5 +1,7 @@
 #include "gate/checkCorrectAns.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "core/ContantsScript.h"
 #include "platform/runtime/Log.h"
 

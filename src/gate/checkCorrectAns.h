@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // One on each answer button of the parental gate.
 class checkCorrectAns : public eng::Component {

@@ -1,5 +1,7 @@
 #include "menus/BackButtonScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "menus/ExitApp.h"
 #include "platform/runtime/Math.h"
 #include "platform/services/AudioSource.h"

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // The back key as a button on screen, for a child who does not know the key (or has none).
 class BackButtonScript : public eng::Component {

@@ -1,5 +1,7 @@
 #include "ui/CoverScreen.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "platform/render/Camera.h"

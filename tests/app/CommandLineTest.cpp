@@ -164,14 +164,15 @@ TEST_F(CommandLineTest, AScriptedRunDumpsItsStateAndTakesAScreenshot) {
                                 "pref-set-int MaxScore 15\n"
                                 "pref-set-string Player Ada  Lovelace\n"
                                 "wait 0.5\n"
+                                "wait-web 100  # nothing in flight: one frame\n"
                                 "dump " + dump.string() + "\n"
                                 "screenshot " + shot.string() + "\n")
                              .string()});
     ASSERT_EQ(r.code, 0) << r.err;
 
     json d = json::parse(ReadAll(dump));
-    EXPECT_EQ(d["frame"], 5 + 2 * 4 + 30);
-    EXPECT_NEAR(d["time"].get<double>(), 43.0 / 60.0, 1e-4);
+    EXPECT_EQ(d["frame"], 5 + 2 * 4 + 30 + 1);
+    EXPECT_NEAR(d["time"].get<double>(), 44.0 / 60.0, 1e-4);
     EXPECT_EQ(d["timeScale"], 1);
     EXPECT_EQ(d["activeScene"], "Plain");
     EXPECT_EQ(d["loadedScenes"], json::array({"Plain"}));
@@ -227,6 +228,7 @@ TEST_F(CommandLineTest, ABadScriptStopsWithExitCodeTwoAndNamesTheLine) {
         {"jump 3", "unknown command \"jump\"", false},
         {"frames many", "\"many\" is not a whole number", false},
         {"frames -1", "frames takes a count of 0 or more", false},
+        {"wait-web 0", "wait-web takes a count of 1 or more", false},
         {"tap 0.5", "tap takes 2 argument(s)", false},
         {"wait soon", "\"soon\" is not a number", false},
         {"wait nan", "\"nan\" is not a number", false},
@@ -260,7 +262,7 @@ TEST_F(CommandLineTest, HelpListsEveryOptionAndCommand) {
     ASSERT_EQ(r.code, 0);
     for (const char* word : {"--headless", "--scene", "--data-dir", "--settings", "--seed", "--fixed-dt", "--now",
                              "--script", "--record", "--size", "frames N", "wait SECONDS", "tap X Y", "press X Y",
-                             "release X Y", "tap-object NAME", "tap-tag TAG", "tap-component TYPE", "back",
+                             "release X Y", "wait-web FRAMES", "tap-object NAME", "tap-tag TAG", "tap-component TYPE", "back",
                              "pref-set-int KEY N", "pref-set-string KEY TEXT", "dump FILE", "screenshot FILE", "quit"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 

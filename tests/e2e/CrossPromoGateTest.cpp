@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +67,10 @@ private:
     pid_t pid_ = -1;
     int stdin_ = -1;
 };
+
+// The tile's list and picture decide the random draws before the next question, so each run waits for them
+// rather than for a number of frames (a headless frame is far quicker than a loopback answer).
+const char* const kWaitForTheTile = "wait-web 20000";
 
 struct Played {
     std::string log;
@@ -138,8 +144,9 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     std::vector<std::string> script = {
         "frames 2", "tap-tag startBtn", "frames 2", "tap-object EndlessButton", "frames 3", "tap-tag HTP", "wait 1",
         "tap-object PauseButton", "frames 2", "tap-object HomeButton", "frames 3", "back", "frames 2",
-        // The list and the picture come over the loopback while frames go by.
-        "frames 3000", "dump"};
+        // The list and the picture come over the loopback: frames go by until both are in, however long the
+        // service takes.
+        kWaitForTheTile, "dump"};
     Played home = Play(script);
     ASSERT_EQ(home.dumps.size(), 1u) << home.log;
     const json& flags = home.dumps[0]["flags"];
@@ -161,7 +168,7 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_GE(right, 1);
     script.push_back("frames 2");
     script.push_back("tap-object Option" + std::to_string(right % 3 + 1));
-    script.push_back("frames 3000");  // "Home" starts over and fetches its tile again
+    script.push_back(kWaitForTheTile);  // "Home" starts over and fetches its tile again
     script.push_back("dump");
     Played wrong = Play(script);
     ASSERT_FALSE(wrong.dumps.empty());
@@ -176,13 +183,13 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     script.push_back("frames 2");
     script.push_back("tap-object Option" + std::to_string(right));
     // "Home" starts over: its new pick comes before the next gate draws its question, as in the earlier runs.
-    script.push_back("frames 3000");
+    script.push_back(kWaitForTheTile);
     // The bundles button of "Home", then an app ad of "Level", each answered right.
     script.push_back("tap-object BundlesButton");
     right = RightPosition(script);
     script.push_back("frames 2");
     script.push_back("tap-object Option" + std::to_string(right));
-    script.push_back("frames 3000");
+    script.push_back(kWaitForTheTile);
     script.push_back("tap-tag startBtn");
     script.push_back("frames 2");
     script.push_back("tap-object AppAdA");
@@ -210,4 +217,30 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_FALSE(all.dumps.empty());
     EXPECT_EQ(all.dumps.back()["activeScene"], "Level");
     EXPECT_EQ(all.dumps.back()["loadedScenes"], json::array({"Level"}));
+}
+
+TEST_F(CrossPromoGateTest, AWaitForTheWebEndsAtItsBoundWhenNoAnswerComes) {
+    // A listener that takes connections into its backlog and never answers: "Home"'s house-ad request stays
+    // in flight, and the run must stop at its bound and say so rather than wait on.
+    int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&at), size), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    json settings = json::parse(Text(dir / "settings.json"));
+    settings["houseAds"] = {{"baseUrl", "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port))}, {"appId", "skypop"}};
+    std::ofstream(dir / "settings.json") << settings.dump();
+    std::ofstream(dir / "script.txt") << "frames 1\nwait-web 50\n";
+    std::string cmd = "cd '" + dir.string() + "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
+                      "' --headless --scene Home --data-dir data --settings settings.json --script script.txt"
+                      " > out.log 2> err.log";
+    int status = std::system(cmd.c_str());
+    close(silent);
+    const std::string log = Text(dir / "err.log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << log;
+    EXPECT_NE(log.find("script line 2: web requests still in flight after 50 frames"), std::string::npos) << log;
 }

@@ -6,6 +6,7 @@
 #include "gate/PromoServer.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Flags.h"
 #include "platform/runtime/Random.h"
 
 // The cross-promotion tile of "Home" against a list endpoint of the test's own.
@@ -84,7 +85,7 @@ TEST_F(CrossPromoTileTest, OutsideEndlessModeNothingIsFetched) {
 
 TEST_F(CrossPromoTileTest, ShortListsComeWholeAndTheTileShowsTheFirst) {
     for (int n : {1, 2}) {
-        ResetSharedFlags();
+        eng::Flags::ResetAll();
         std::string body = "[" + Entry("first", 80, 40) + (n == 2 ? "," + Entry("second", 30, 30) : "") + "]";
         ShowHome(body);
         ASSERT_TRUE(ContantsScript::adsList.has_value());
@@ -99,7 +100,7 @@ TEST_F(CrossPromoTileTest, AListThatIsNoListOfAppsPicksNothing) {
     const char* bodies[] = {"not json", R"({"url": "https://apps.example.com/app/id1"})", "[1, 2]",
                             R"([{"url": "x"}, "y"])", "[]"};
     for (const char* body : bodies) {
-        ResetSharedFlags();
+        eng::Flags::ResetAll();
         logs.clear();
         ShowHome(body);
         EXPECT_FALSE(ContantsScript::adsList.has_value()) << body;
@@ -107,7 +108,7 @@ TEST_F(CrossPromoTileTest, AListThatIsNoListOfAppsPicksNothing) {
         EXPECT_EQ(server.Hits("/appads-android.php"), server.AllHits()) << "no picture was asked for: " << body;
     }
     // A document that repeats its fault is logged once.
-    ResetSharedFlags();
+    eng::Flags::ResetAll();
     logs.clear();
     ShowHome("[1]");
     int lines = 0;
@@ -126,7 +127,7 @@ TEST_F(CrossPromoTileTest, APictureThatDoesNotArriveLeavesTheTileAsItWas) {
         std::string imagelink;
     } cases[] = {{server.Url("/missing.png")}, {server.Url("/huge.png")}, {server.Url("/text.png")}, {"file:///etc/passwd"}};
     for (auto& c : cases) {
-        ResetSharedFlags();
+        eng::Flags::ResetAll();
         ShowHome(R"([{"url": "https://apps.example.com/app/id1", "imagelink": ")" + c.imagelink + R"("}])");
         auto before = placeholder();
         EXPECT_TRUE(ContantsScript::adsList.has_value()) << c.imagelink;

@@ -8,6 +8,3 @@ class EngineTest : public PlatformTest {
 protected:
     void SetUp() override;
 };
-
-// Puts every process-wide flag back to its start value, through the flag registry that declares them.
-inline void ResetSharedFlags() { eng::Flags::ResetAll(); }

@@ -1,5 +1,7 @@
 #include "ads/house/FullScreenAdManager.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "ads/house/TaviAdsClient.h"
 
 void FullScreenAdManager::Describe(eng::TypeBuilder<FullScreenAdManager>& t) {

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 
 // Asks for a full-screen house ad 5 seconds of game time after it starts (the wait stands still while time
 // is frozen, and ends with its scene).

@@ -1,5 +1,7 @@
 #include "ads/house/TaviAdsClient.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <cstdio>
 #include <ctime>
 #include <limits>

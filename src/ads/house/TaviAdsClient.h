@@ -7,7 +7,6 @@
 
 #include "ads/house/AdInfo.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Event.h"
 #include "platform/services/HttpRequest.h"
 

@@ -1,5 +1,7 @@
 #include "ads/house/TaviAdsConfirmScript.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "ads/house/TaviAdsClient.h"
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/Engine.h"

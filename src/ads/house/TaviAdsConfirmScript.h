@@ -3,7 +3,7 @@
 #include "platform/render/EventSystem.h"
 #include "platform/render/UIText.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/ComponentRef.h"
 
 // The confirm dialog of a thumbnail ad (scene "TaviAdsConfirm", loaded on top): asks whether to download the
 // app, freezes time while it is open, and opens the ad's link or just closes.

@@ -1,7 +1,11 @@
 #include "ads/house/TaviAppsThumbAd.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <algorithm>
 #include <cstdio>
+
+#include <nlohmann/json.hpp>
 
 #include "ads/house/AppAdTavi.h"
 #include "core/ContantsScript.h"
@@ -45,7 +49,7 @@ std::string OneLine(const std::string& text) {
 void TaviAppsThumbAd::Describe(eng::TypeBuilder<TaviAppsThumbAd>& t) {
     t.Field("tileSize", &TaviAppsThumbAd::tileSize)
         .Field("adMark", &TaviAppsThumbAd::adMark)
-        .State("jsonResult", [](const TaviAppsThumbAd& c) { return c.jsonResult; })
+        .State("jsonResult", [](const TaviAppsThumbAd& c) { return c.jsonResult ? *c.jsonResult : nlohmann::json(); })
         .State("_ads", [](const TaviAppsThumbAd& c) { return nlohmann::json::parse(AppAdTaviList::Describe(c._ads)); })
         .Operation("getAppAdsJSON", &TaviAppsThumbAd::getAppAdsJSON);
 }
@@ -78,7 +82,7 @@ eng::Routine TaviAppsThumbAd::GetRequest(std::string uri) {
         eng::Debug::LogOnce("cross-promotion list is not valid JSON, no app is picked: " + std::string(e.what()));
         co_return;
     }
-    jsonResult = document;
+    jsonResult = std::make_shared<const nlohmann::json>(document);
     eng::Debug::Log(OneLine(document.dump()));
     std::string why;
     auto list = AppAdTaviList::ReadAll(document, why);

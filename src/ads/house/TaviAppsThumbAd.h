@@ -1,12 +1,13 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/AppAdTavi.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Handle.h"
 #include "platform/runtime/Routine.h"
 
 // Fills the cross-promotion tile "rotatingAd": in endless mode it fetches the list of the maker's other
@@ -15,7 +16,8 @@ class TaviAppsThumbAd : public eng::Component {
     SKY_COMPONENT(TaviAppsThumbAd)
     float tileSize = 0;           // world units the picture's longer side fills; 0 keeps 100 pixels a unit
     eng::ObjectHandle adMark;     // the "Ad" mark, shown once a picture is on the tile
-    nlohmann::json jsonResult;    // the last list document received
+    // The last list document received (null before the first); held apart so this header stays light.
+    std::shared_ptr<const nlohmann::json> jsonResult;
 
     static void Describe(eng::TypeBuilder<TaviAppsThumbAd>& t);
 

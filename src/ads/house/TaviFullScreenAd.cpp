@@ -1,5 +1,7 @@
 #include "ads/house/TaviFullScreenAd.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include "ads/house/TaviAdsClient.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"

@@ -2,7 +2,7 @@
 #include "ads/house/AdInfo.h"
 #include "platform/render/UIImage.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/ComponentRef.h"
 
 // The full-screen house ad (scene "TaviFullScreenAd", loaded on top): freezes time and shows the ad's
 // picture until the player closes it or takes the ad.

@@ -1,5 +1,7 @@
 #include "ads/house/TaviThumbAd.h"
 
+#include "platform/runtime/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "ads/house/TaviAdsClient.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "ads/house/AdInfo.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Handle.h"
 
 // A thumbnail house ad: shows the next thumbnail ad of the catalogue on its object's sprite renderer, UI
 // image or both, takes a new one at every TaviAdsRefresh, and opens the confirm dialog when tapped while a

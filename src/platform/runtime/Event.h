@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/GameObject.h"
+#include "platform/runtime/ComponentRef.h"
 #include "platform/runtime/Handle.h"
 
 namespace eng {
@@ -65,9 +65,7 @@ private:
     };
     static bool Alive(const Sub& s) {
         if (!s.bound) return true;
-        GameObject* o = s.object.Get();
-        if (!o) return false;
-        const auto& cs = o->Components();
+        auto cs = ComponentsOf(s.object);  // none once the object is gone
         return std::any_of(cs.begin(), cs.end(), [&](const auto& c) { return c.get() == s.component; });
     }
     void DropGone() {

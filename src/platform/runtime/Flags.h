@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/FieldCodec.h"
 
 namespace eng {
 

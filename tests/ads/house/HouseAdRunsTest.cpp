@@ -55,8 +55,10 @@ std::string Settings(const std::string& url, const std::string& caFile = "") {
     return s.dump();
 }
 
-// Enough frames for a download from this machine, however busy it is; the dumps tell what happened.
-const char* const kFirstRun = R"(frames 900
+// "Startup" hands over to "Home", which asks for the catalogue; then frames until it is in, however busy this
+// machine is (a fixed count of headless frames passes before a loopback answer can come).
+const char* const kFirstRun = R"(frames 3
+wait-web 20000
 dump home.json
 screenshot home.png
 tap-object HouseAd
