@@ -33,6 +33,8 @@ META = {
     'sky': {'size': [8.4375, 10.0]},
     'sun': {'ppu': 192},
     'hills': {'ppu': 192},
+    # Rendered at 0.6 of their drawing size (BOARD_SCALE in make_svgs.py): the same size in the world.
+    **{n: {'ppu': 230.4} for n in ('panel-pause', 'panel-gameover', 'htp-simple', 'htp-challenge', 'htp-endless')},
 }
 
 SIZE = re.compile(r'<svg[^>]*\bwidth="(\d+)"[^>]*\bheight="(\d+)"')

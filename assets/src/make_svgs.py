@@ -6,6 +6,7 @@ highlight and a thick dark outline (INK). Every SVG's width/height is the PNG si
 Balloon kinds, bursts, digits, buttons and the composed boards share the helpers
 below so that the family stays consistent. Output is fully deterministic.
 """
+import re
 import math
 import os
 import random
@@ -66,6 +67,17 @@ def light(c, t=0.5):
 def doc(w, h, body, defs=''):
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
             f'<defs>{defs}</defs>\n{body}\n</svg>\n')
+
+
+# Boards and how-to-play cards are drawn in 1800-wide units but shown at most about 1000 pixels wide on a
+# 1080 x 1920 screen: their PNG is rendered at this fraction, with pixels per unit to match (make_atlas.py).
+BOARD_SCALE = 0.6
+
+
+def smaller(svg, k=BOARD_SCALE):
+    m = re.search(r'width="(\d+)" height="(\d+)"', svg)
+    w, h = round(int(m.group(1)) * k), round(int(m.group(2)) * k)
+    return svg[:m.start()] + f'width="{w}" height="{h}"' + svg[m.end():]
 
 
 def outlined(shapes, fill, w, round_=0, ink=INK):
@@ -959,11 +971,11 @@ def all_svgs():
     put('mode-challenge', mode_challenge())
     put('mode-endless', mode_endless())
     put('mode-alphabets', mode_alphabets())
-    put('panel-pause', panel_pause())
-    put('panel-gameover', panel_gameover())
-    put('htp-simple', htp('simple'))
-    put('htp-challenge', htp('challenge'))
-    put('htp-endless', htp('endless'))
+    put('panel-pause', smaller(panel_pause()))
+    put('panel-gameover', smaller(panel_gameover()))
+    put('htp-simple', smaller(htp('simple')))
+    put('htp-challenge', smaller(htp('challenge')))
+    put('htp-endless', smaller(htp('endless')))
     put('caption-target', caption_target())
     put('hand-tap', hand_tap())
     put('sky', sky())

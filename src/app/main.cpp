@@ -9,6 +9,7 @@
 #include "app/InputRecorder.h"
 #include "app/Registration.h"
 #include "app/ScriptRunner.h"
+#include "platform/render/AssetStore.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/services/Settings.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         options.backend = std::make_unique<eng::HeadlessBackend>(cl->width, cl->height, false);
     } else {
+        // The start scene's pictures decode on worker threads while the window opens, which takes as long.
+        eng::AssetStore::DecodeAhead(eng::Engine::DefaultAssetDir(), cl->scene);
         auto window = eng::SdlBackend::Create(cl->width, cl->height, !cl->sizeGiven, error);
         if (!window) {
             std::fprintf(stderr,

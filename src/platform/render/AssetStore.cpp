@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/services/AudioSystem.h"
 #include "platform/services/Files.h"
@@ -17,11 +18,28 @@ namespace eng {
 
 namespace {
 
+// Pixels that cover all they are drawn over (a gradient, a photo) need no blending, which is most of the cost
+// of a full-screen picture on a renderer that blends in software: their surface says so by its blend mode.
+void MarkOpaque(SDL_Surface* s) {
+    if (SDL_MUSTLOCK(s) || s->format->format != SDL_PIXELFORMAT_ABGR8888) return;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & s->format->Amask) != s->format->Amask) return;
+    }
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+}
+
 SDL_Surface* Decode(const std::string& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return nullptr;
-    SDL_Surface* out = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* out = loaded;
+    // An RGBA PNG comes in the wanted layout already; converting it would only hold a second copy for a while.
+    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        out = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (out) MarkOpaque(out);
     return out;
 }
 
@@ -38,7 +56,80 @@ bool PngSize(const std::string& file, int& w, int& h) {
     return w > 0 && h > 0;
 }
 
+// Decodes begun by DecodeAhead, by file, until a store names the file (all on the main thread).
+std::unordered_map<std::string, std::future<SDL_Surface*>>& Ahead() {
+    static std::unordered_map<std::string, std::future<SDL_Surface*>> ahead;
+    return ahead;
+}
+
+void DropAhead() {
+    for (auto& [file, decoding] : Ahead())
+        if (SDL_Surface* s = decoding.get()) SDL_FreeSurface(s);
+    Ahead().clear();
+}
+
+// A damaged manifest is reported by the store that reads it (folder given), not by a decode ahead.
+nlohmann::json ReadManifest(const std::string& file, const std::string& folder) {
+    nlohmann::json m = nlohmann::json::object();
+    if (auto text = Files::Read(file)) {
+        try {
+            m = nlohmann::json::parse(*text);
+        } catch (const nlohmann::json::exception& e) {
+            if (!folder.empty()) Debug::LogError("sprite manifest in " + folder + " is damaged: " + e.what());
+        }
+        if (!m.is_object()) m = nlohmann::json::object();
+    }
+    return m;
+}
+
+// The picture file a sprite path draws from: its atlas page when the folder's manifest packs it, else itself.
+std::string PictureOf(const nlohmann::json& manifest, const std::filesystem::path& sprite) {
+    auto meta = manifest.find(sprite.filename().string());
+    if (meta != manifest.end() && meta->is_object() && meta->contains("atlas") && (*meta)["atlas"].is_string())
+        return Files::Join(sprite.parent_path().string(), (*meta)["atlas"].get<std::string>());
+    return sprite.string();
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
 }  // namespace
+
+void AssetStore::DecodeAhead(const std::string& root, const std::string& scene) {
+    auto text = Files::Read(Files::Join(root, "scenes/" + scene + ".json"), 4u << 20);
+    if (!text) return;
+    auto data = nlohmann::json::parse(*text, nullptr, false);
+    if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) return;
+    IMG_Init(IMG_INIT_PNG);  // before the workers, as the store does
+    std::unordered_map<std::string, nlohmann::json> manifests;
+    auto add = [&](const std::string& path) {
+        std::filesystem::path p(path);
+        std::string folder = p.parent_path().string();
+        auto m = manifests.find(folder);
+        if (m == manifests.end())
+            m = manifests.emplace(folder, ReadManifest(Files::Join(root, Files::Join(folder, "sprites.json")), "")).first;
+        std::string file = Files::Join(root, PictureOf(m->second, p));
+        if (!Ahead().count(file)) Ahead()[file] = std::async(std::launch::async, Decode, file);
+    };
+    // Every picture named in a component of an active object; the look of the fields does not matter here,
+    // a wrong guess costs a decode that is dropped, not a wrong frame.
+    std::function<void(const nlohmann::json&)> values = [&](const nlohmann::json& v) {
+        if (v.is_string() && EndsWith(v.get_ref<const std::string&>(), ".png")) add(v.get<std::string>());
+        else if (v.is_array() || v.is_object())
+            for (auto& item : v) values(item);
+    };
+    std::function<void(const nlohmann::json&)> objects = [&](const nlohmann::json& o) {
+        if (!o.is_object() || o.value("active", true) != true) return;
+        if (auto c = o.find("components"); c != o.end() && c->is_array())
+            for (auto& component : *c)
+                if (component.is_object() && component.value("enabled", true) == true) values(component);
+        if (auto c = o.find("children"); c != o.end() && c->is_array())
+            for (auto& child : *c) objects(child);
+    };
+    for (auto& o : data["objects"]) objects(o);
+}
 
 Texture::~Texture() {
     if (decoding.valid())
@@ -53,6 +144,7 @@ AssetStore::AssetStore(std::string root, AudioSystem& audio) : root_(std::move(r
 }
 
 AssetStore::~AssetStore() {
+    DropAhead();
     for (auto& [size, font] : fonts_)
         if (font) TTF_CloseFont(font);
     if (ttfReady_) TTF_Quit();
@@ -69,6 +161,10 @@ std::shared_ptr<Texture> AssetStore::LoadTexture(const std::string& path) {
     auto tex = std::make_shared<Texture>();
     tex->path = path;
     tex->file = Resolve(path);
+    if (auto ahead = Ahead().find(tex->file); ahead != Ahead().end()) {
+        tex->decoding = std::move(ahead->second);
+        Ahead().erase(ahead);
+    }
     if (!PngSize(tex->file, tex->width, tex->height)) {
         // Not a PNG, or no file: decoding is the only way to know.
         tex->surface = Decode(tex->file);
@@ -128,6 +224,7 @@ void AssetStore::ReleaseUnused() {
         tex->surface = nullptr;
     }
     warmed_.clear();
+    DropAhead();
 }
 
 long AssetStore::SpritesOf(const Texture& t) const {
@@ -151,16 +248,7 @@ AssetStore::PixelStats AssetStore::DecodedPixels() const {
 const nlohmann::json& AssetStore::Manifest(const std::string& folder) {
     auto it = manifests_.find(folder);
     if (it != manifests_.end()) return it->second;
-    nlohmann::json m = nlohmann::json::object();
-    if (auto text = Files::Read(Resolve(Files::Join(folder, "sprites.json")))) {
-        try {
-            m = nlohmann::json::parse(*text);
-        } catch (const nlohmann::json::exception& e) {
-            Debug::LogError("sprite manifest in " + folder + " is damaged: " + e.what());
-        }
-        if (!m.is_object()) m = nlohmann::json::object();
-    }
-    return manifests_[folder] = m;
+    return manifests_[folder] = ReadManifest(Resolve(Files::Join(folder, "sprites.json")), folder);
 }
 
 SpritePtr AssetStore::LoadSprite(const nlohmann::json& ref) {
@@ -174,10 +262,7 @@ SpritePtr AssetStore::LoadSprite(const nlohmann::json& ref) {
     const auto& manifest = Manifest(p.parent_path().string());
     auto meta = manifest.find(p.filename().string());
     // A sprite packed into an atlas page keeps its own name; its pixels are a rectangle of the page.
-    if (meta != manifest.end() && meta->is_object() && meta->contains("atlas") && (*meta)["atlas"].is_string())
-        sprite->texture = LoadTexture(Files::Join(p.parent_path().string(), (*meta)["atlas"].get<std::string>()));
-    else
-        sprite->texture = LoadTexture(path);
+    sprite->texture = LoadTexture(PictureOf(manifest, p));
     sprite->rect = {0, 0, static_cast<float>(sprite->texture->width), static_cast<float>(sprite->texture->height)};
     auto readMeta = [&](const nlohmann::json& m) {
         if (!m.is_object()) return;

@@ -22,6 +22,10 @@ public:
     AssetStore(std::string root, AudioSystem& audio);
     ~AssetStore();
     std::string Resolve(const std::string& relative) const;
+    // Starts decoding, on worker threads, the pictures that the active objects of a scene file show, before
+    // any store exists (while the window opens); the store that names them first takes the decodes over, and
+    // what no scene named is dropped at the first scene load.
+    static void DecodeAhead(const std::string& root, const std::string& scene);
     // Names a picture; its pixels are decoded later, by Pixels or WarmUp (its size is read from the file now).
     std::shared_ptr<Texture> LoadTexture(const std::string& path);
     // The decoded pixels, decoding them now (or waiting for their warm-up) when they are not there.

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <future>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ struct Texture {
     void* textureOwner = nullptr;  // the renderer the texture belongs to
     int width = 0, height = 0;
     bool missing = false;  // no file or no picture in it: nothing is drawn
+    bool opaque = false;   // every pixel fully covers: drawn without blending when not faded
     std::future<SDL_Surface*> decoding;  // a warm-up under way
     bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid()); }
     ~Texture();
@@ -42,10 +44,12 @@ struct Sprite {
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
-// A sound, decoded once. Its length is known even with no sound device, so is-playing works silently too.
-struct AudioClip {
+// A sound, decoded once, on the sound system's worker thread (chunk is null until then). Its length is read
+// from the file at once, even with no sound device, so is-playing works silently and before the decode too.
+struct AudioClip : std::enable_shared_from_this<AudioClip> {
     std::string path;
-    Mix_Chunk* chunk = nullptr;
+    std::string file;  // where it is decoded from
+    std::atomic<Mix_Chunk*> chunk{nullptr};
     double length = 0;  // seconds
     ~AudioClip();
 };

@@ -31,6 +31,9 @@ SDL_Texture* TextureFor(Texture& t, SDL_Renderer* r) {
     t.texture = SDL_CreateTextureFromSurface(r, pixels);
     t.textureOwner = r;
     if (!t.texture) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(pixels, &mode);
+    t.opaque = mode == SDL_BLENDMODE_NONE;
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     if (!t.file.empty()) {
         SDL_FreeSurface(t.surface);
@@ -60,6 +63,7 @@ void Tint(SDL_Texture* tex, SDL_Color c) {
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& src, const SDL_FPoint corners[4],
               const Color& color, bool flipX) {
     SDL_Color c = ToSdl(color);
+    SDL_SetTextureBlendMode(tex, t.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     float ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;  // along the bottom edge
     float bx = corners[2].x - corners[0].x, by = corners[2].y - corners[0].y;  // up the left edge
     float w = std::sqrt(ax * ax + ay * ay), h = std::sqrt(bx * bx + by * by);

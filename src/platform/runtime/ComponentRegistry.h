@@ -30,7 +30,7 @@ public:
             try {
                 return ::new (static_cast<void*>(old)) T();
             } catch (...) {
-                ::operator delete(static_cast<void*>(old), sizeof(T));  // the storage make_unique took
+                ::operator delete(static_cast<void*>(old));  // the storage make_unique took
                 throw;
             }
         };

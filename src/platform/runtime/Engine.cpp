@@ -45,7 +45,7 @@ GameObject* ObjectHandle::Get() const { return (id && gEngine) ? gEngine->FindBy
 
 // The assets beside an installed binary (bin/../share/skypop) win over those of the source tree that the
 // build names, so that an installed game never depends on a checkout; SKYPOP_ASSETS overrides both.
-static std::string DefaultAssetDir() {
+std::string Engine::DefaultAssetDir() {
     if (const char* env = std::getenv("SKYPOP_ASSETS")) return env;
     if (char* base = SDL_GetBasePath()) {
         std::string installed = Files::Join(base, SKYPOP_INSTALLED_ASSET_DIR);
@@ -214,6 +214,7 @@ void Engine::Step(float realDt) {
     realTime_ += dt;
     gameTime_ += deltaTime_;
     audio_->now = realTime_;
+    audio_->Poll();
     ++frame_;
     http_->Poll();  // requests that ended are seen by this frame's updates and routines
 

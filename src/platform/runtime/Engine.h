@@ -120,6 +120,8 @@ public:
     void OpenURL(const std::string& url);
     const std::string& DataDir() const { return dataDir_; }
     const std::string& AssetDir() const { return assetDir_; }
+    // Where an engine made with no asset folder of its own takes its assets from.
+    static std::string DefaultAssetDir();
     const Json& Settings() const { return settings_; }
     // Replaces the settings; the engine's own ("http") take effect at once.
     void SetSettings(Json s);

@@ -72,13 +72,14 @@ public:
     Component* GetComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    // Adds a component made elsewhere (the scene loader) and runs its creation calls when the object is live.
-    void Attach(std::unique_ptr<Component> component, const ComponentType& type);
-
     bool keepOnLoad = false;  // survives scene loads
 
 private:
     friend class Engine;
+    friend class SceneLoader;
+    // Adds a component made elsewhere (the scene loader) and runs its creation calls when the object is live.
+    // Code adds components with AddComponent, which finds the type itself.
+    void Attach(std::unique_ptr<Component> component, const ComponentType& type);
     void RefreshActive(bool wasActive);
     ObjectId id_;
     int sceneId_ = 0;

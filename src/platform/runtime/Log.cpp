@@ -1,6 +1,8 @@
 #include "platform/runtime/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "platform/runtime/Text.h"
@@ -53,9 +55,21 @@ std::string OneLine(const std::string& text) {
     }
     return out;
 }
+// SKYPOP_LOG_TIMES=1 puts the milliseconds since start-up before every echoed line, to see what start-up
+// spends its time on; the sink (tests) gets the plain line either way.
+const auto gStarted = std::chrono::steady_clock::now();
+const bool gStamped = [] {
+    const char* v = std::getenv("SKYPOP_LOG_TIMES");
+    return v && *v && *v != '0';
+}();
 void Write(const char* level, const std::string& text) {
     std::string line = std::string(level) + ": " + OneLine(text);
-    if (Echo()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (Echo() && gStamped)
+        std::fprintf(stderr, "[%8.1f ms] %s\n",
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gStarted).count(),
+                     line.c_str());
+    else if (Echo())
+        std::fprintf(stderr, "%s\n", line.c_str());
     if (SinkRef()) SinkRef()(line);
 }
 }  // namespace

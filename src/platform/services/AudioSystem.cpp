@@ -4,33 +4,119 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 
 #include "platform/runtime/Log.h"
 
 namespace eng {
 
 AudioClip::~AudioClip() {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (Mix_Chunk* c = chunk.load()) Mix_FreeChunk(c);
 }
 
+namespace {
+
+// The seconds of a PCM wave file from its header, without decoding it; -1 when it is none.
+double PcmWavLength(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    auto u32 = [](const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; };
+    unsigned char head[12];
+    if (!in.read(reinterpret_cast<char*>(head), 12) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+        std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE")
+        return -1;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(12);
+    double bytesPerSecond = 0;
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        unsigned char c[8];
+        if (!in.read(reinterpret_cast<char*>(c), 8)) return -1;
+        std::string id(reinterpret_cast<char*>(c), 4);
+        uint32_t len = u32(c + 4);
+        std::streamoff body = in.tellg();
+        if (id == "fmt ") {
+            unsigned char f[16];
+            if (len < 16 || !in.read(reinterpret_cast<char*>(f), 16)) return -1;
+            int tag = f[0] | f[1] << 8, channels = f[2] | f[3] << 8, bits = f[14] | f[15] << 8;
+            // Plain or float samples only; anything compressed is measured by decoding it.
+            if (tag != 1 && tag != 3 && tag != 0xFFFE) return -1;
+            bytesPerSecond = static_cast<double>(u32(f + 4)) * channels * (bits / 8);
+        } else if (id == "data") {
+            if (!(bytesPerSecond > 0)) return -1;
+            double bytes = static_cast<double>(std::min<std::streamoff>(len, size - body));
+            return bytes / bytesPerSecond;
+        }
+        in.seekg(body + len + (len & 1));
+    }
+    return -1;
+}
+
+double DecodedWavLength(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return -1;
+    int bytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
+    SDL_FreeWAV(buf);
+    return static_cast<double>(len) / (static_cast<double>(spec.freq) * spec.channels * bytes);
+}
+
+}  // namespace
+
 AudioSystem::AudioSystem(bool tryDevice) {
-    bool subsystem = tryDevice && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!tryDevice) {
+        Debug::Log("no sound device: the game plays silently");
+        return;
+    }
+    state_ = kOpening;
+    worker_ = std::thread([this] { Work(); });
+}
+
+void AudioSystem::Work() {
+    // Opening the device, and letting the audio subsystem go again when none opens (it waits for its device
+    // watcher to end), take long enough to be felt before a first frame: they happen here instead.
+    bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (subsystem && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
         Uint16 format = 0;
         Mix_QuerySpec(&freq_, &format, &channels_);
         bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
         Mix_AllocateChannels(32);
-        open_ = true;
+        state_ = kOpen;
     } else {
-        Debug::Log(std::string("no sound device: the game plays silently") +
-                   (tryDevice ? std::string(" (") + SDL_GetError() + ")" : ""));
-        // Let the audio subsystem go now, so that the exit does not wait on it a second time for nothing.
+        std::string why = SDL_GetError();
         if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::lock_guard<std::mutex> lock(mutex_);
+        messages_.push_back("no sound device: the game plays silently (" + why + ")");
+        toDecode_.clear();
+        state_ = kClosed;
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !toDecode_.empty(); });
+        if (stopping_) return;
+        AudioClipPtr clip = std::move(toDecode_.front());
+        toDecode_.pop_front();
+        lock.unlock();
+        Mix_Chunk* chunk = Mix_LoadWAV(clip->file.c_str());
+        lock.lock();
+        if (chunk) clip->chunk = chunk;
+        else messages_.push_back("missing or unreadable sound " + clip->file + ": it stays silent");
     }
 }
 
 AudioSystem::~AudioSystem() {
-    if (open_) {
+    if (worker_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            toDecode_.clear();
+        }
+        wake_.notify_one();
+        worker_.join();
+    }
+    if (state_ == kOpen) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -40,47 +126,93 @@ AudioSystem::~AudioSystem() {
 AudioClipPtr AudioSystem::Load(const std::string& path) {
     auto clip = std::make_shared<AudioClip>();
     clip->path = path;
-    if (open_) {
-        clip->chunk = Mix_LoadWAV(path.c_str());
-        if (clip->chunk)
-            clip->length = static_cast<double>(clip->chunk->alen) /
-                           (static_cast<double>(freq_) * channels_ * bytesPerSample_);
-    } else {
-        // No device: read the file only to learn its length.
-        SDL_AudioSpec spec;
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        if (SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
-            int bytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
-            clip->length = static_cast<double>(len) / (static_cast<double>(spec.freq) * spec.channels * bytes);
-            SDL_FreeWAV(buf);
-        } else {
-            clip->length = -1;
-        }
-    }
-    if (clip->length < 0 || (open_ && !clip->chunk)) {
+    clip->file = path;
+    clip->length = PcmWavLength(path);
+    if (clip->length < 0) clip->length = DecodedWavLength(path);
+    if (clip->length < 0) {
         Debug::LogOnce("missing or unreadable sound " + path + ": it stays silent");
         clip->length = 0;
+        return clip;
+    }
+    if (state_ != kClosed) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            toDecode_.push_back(clip);
+        }
+        wake_.notify_one();
     }
     return clip;
+}
+
+int AudioSystem::Start(Mix_Chunk* chunk, float volume, bool loop) {
+    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return ch;
 }
 
 int AudioSystem::Play(const AudioClip& clip, float volume, bool loop) {
     ++playRequests;
     lastPlayed = clip.path;
-    if (!open_ || !clip.chunk) return -1;
-    int ch = Mix_PlayChannel(-1, clip.chunk, loop ? -1 : 0);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    return ch;
+    if (state_ == kClosed || clip.length <= 0) return -1;
+    Mix_Chunk* chunk = clip.chunk.load();
+    if (state_ == kOpen && chunk) return Start(chunk, volume, loop);
+    auto self = clip.weak_from_this();
+    if (self.expired()) return -1;
+    waiting_.push_back({nextWaitingId_++, self, volume, loop, now});
+    return waiting_.back().id;
+}
+
+void AudioSystem::Poll() {
+    std::vector<std::string> said;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        said.swap(messages_);
+    }
+    for (auto& m : said) Debug::LogOnce(m);
+    if (state_ == kOpening) return;
+    if (state_ == kClosed) {
+        waiting_.clear();
+        return;
+    }
+    if (paused_ != pauseApplied_) PauseAll(paused_);
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                  [&](Waiting& w) {
+                                      auto clip = w.clip.lock();
+                                      if (!clip) return true;
+                                      double late = now - w.askedAt;
+                                      // Started: kept while it plays, for its stop or fade by id.
+                                      if (w.channel >= 0) return !w.loop && late > clip->length + 1;
+                                      // A short sound that comes much later than its tap belongs to nothing.
+                                      if (!w.loop && late > std::max(0.25, clip->length / 4)) return true;
+                                      Mix_Chunk* chunk = clip->chunk.load();
+                                      if (!chunk) return false;
+                                      w.channel = Start(chunk, w.volume, w.loop);
+                                      return w.channel < 0;
+                                  }),
+                   waiting_.end());
+}
+
+AudioSystem::Waiting* AudioSystem::FindWaiting(int id) {
+    for (auto& w : waiting_)
+        if (w.id == id) return &w;
+    return nullptr;
 }
 
 void AudioSystem::SetVolume(int channel, float volume) {
-    if (open_ && channel >= 0)
+    if (channel >= kFirstWaitingId) {
+        Waiting* w = FindWaiting(channel);
+        if (!w) return;
+        w->volume = volume;
+        channel = w->channel;
+    }
+    if (state_ == kOpen && channel >= 0)
         Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 void AudioSystem::PauseAll(bool paused) {
-    if (!open_) return;
+    paused_ = paused;
+    if (state_ != kOpen) return;
+    pauseApplied_ = paused;
     if (paused)
         Mix_Pause(-1);
     else
@@ -88,7 +220,13 @@ void AudioSystem::PauseAll(bool paused) {
 }
 
 void AudioSystem::Stop(int channel) {
-    if (open_ && channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= kFirstWaitingId) {
+        Waiting* w = FindWaiting(channel);
+        if (!w) return;
+        channel = w->channel;
+        waiting_.erase(waiting_.begin() + (w - waiting_.data()));
+    }
+    if (state_ == kOpen && channel >= 0) Mix_HaltChannel(channel);
 }
 
 }  // namespace eng

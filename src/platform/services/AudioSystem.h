@@ -1,22 +1,33 @@
 #pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/render/Assets.h"
 
 namespace eng {
 
 // The sound device through SDL2_mixer. With no device every play is silent, and says so once in the log.
+// A windowed game opens the device and decodes its sounds on a worker thread, so that neither holds up the
+// first frame: a sound asked for before its decode is done starts when it is, unless it would come too late
+// to belong to what asked for it (a tap's pop), and then it is left out.
 class AudioSystem {
 public:
     explicit AudioSystem(bool tryDevice);
     ~AudioSystem();
-    bool HasDevice() const { return open_; }
+    bool HasDevice() const { return state_ == kOpen; }
     AudioClipPtr Load(const std::string& path);
     int Play(const AudioClip& clip, float volume, bool loop = false);  // channel, or -1 when silent
     void SetVolume(int channel, float volume);
     void Stop(int channel);
     // Holds every playing sound where it is (the window went away) or lets them go on.
     void PauseAll(bool paused);
+    // Once a frame, on the main thread: logs what the worker found, starts the sounds whose decode came in.
+    void Poll();
     // Real time that the engine counts is-playing against.
     double now = 0;
     // Every play asked for, heard or silent, so that tests can tell a sound was played without a device.
@@ -24,8 +35,32 @@ public:
     std::string lastPlayed;  // path of the clip of the last request
 
 private:
-    bool open_ = false;
+    enum State { kOpening, kOpen, kClosed };
+    // A play asked for before its clip was decoded; its id stands in for the channel until it starts.
+    struct Waiting {
+        int id;
+        std::weak_ptr<const AudioClip> clip;
+        float volume;
+        bool loop;
+        double askedAt;
+        int channel = -1;
+    };
+    static constexpr int kFirstWaitingId = 1 << 20;  // far above any mixer channel
+    void Work();
+    int Start(Mix_Chunk* chunk, float volume, bool loop);
+    Waiting* FindWaiting(int id);
+    std::atomic<int> state_{kClosed};
     int freq_ = 44100, channels_ = 2, bytesPerSample_ = 2;
+    bool paused_ = false, pauseApplied_ = false;
+    std::vector<Waiting> waiting_;
+    int nextWaitingId_ = kFirstWaitingId;
+    // Shared with the worker.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<AudioClipPtr> toDecode_;
+    std::vector<std::string> messages_;  // to log on the main thread (the log is not for two threads)
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 }  // namespace eng

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/render/AssetStore.h"
@@ -89,6 +93,70 @@ TEST_F(AssetsTest, AScenesWarmUpListDecodesAheadAndABadListFailsTheLoad) {
         EXPECT_TRUE(Logged("error: scene \"Bad\" did not load: scene Bad: \"warmUp\" expects a list of sprite and "
                            "template paths"))
             << bad;
+    }
+}
+
+// A small picture file: every pixel of the given alpha but one, which has the other.
+void WritePng(const std::string& path, bool alphaChannel, Uint8 oneAlpha = 255) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, alphaChannel ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 160, 230, 255));
+    SDL_Rect one{3, 3, 1, 1};
+    SDL_FillRect(s, &one, SDL_MapRGBA(s->format, 90, 160, 230, oneAlpha));
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+}
+
+// The start scene's pictures are decoded while the window opens: those of its active objects and enabled
+// components, through the atlas page that holds them, and handed to the store that names them.
+TEST_F(AssetsTest, TheStartScenesShownPicturesAreDecodedAheadAndHandedOver) {
+    const std::string root = dataDir + "/ahead";
+    std::filesystem::create_directories(root + "/scenes");
+    std::filesystem::create_directories(root + "/sprites");
+    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown"}) WritePng(root + "/sprites/" + name + ".png", true);
+    std::ofstream(root + "/sprites/sprites.json") << R"({"packed.png": {"atlas": "page.png", "rect": [0, 0, 2, 2]}})";
+    std::ofstream(root + "/scenes/Start.json") << R"({"objects": [
+      {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/packed.png"}]},
+      {"name": "B", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "sprites/hidden.png"}],
+       "children": [{"name": "C", "components": [{"type": "SpriteRenderer", "sprite": "sprites/child-of-hidden.png"}]}]},
+      {"name": "D", "components": [{"type": "SpriteRenderer", "enabled": false, "sprite": "sprites/disabled.png"},
+                                   {"type": "UIImage", "sprite": {"texture": "sprites/shown.png", "rect": [0, 0, 4, 4]}}]}
+    ]})";
+    AssetStore::DecodeAhead(root, "Start");
+    auto& store = engine().GetAssets();
+    for (auto [name, ahead] : {std::pair{"page", true}, {"shown", true}, {"hidden", false}, {"child-of-hidden", false},
+                               {"disabled", false}}) {
+        auto t = store.LoadTexture(root + "/sprites/" + name + ".png");
+        EXPECT_EQ(t->decoding.valid(), ahead) << name;
+        EXPECT_NE(AssetStore::Pixels(*t), nullptr) << name;
+    }
+    WritePng(root + "/sprites/later.png", true);
+    std::ofstream(root + "/scenes/Later.json") << R"({"objects": [
+      {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/later.png"}]}]})";
+    AssetStore::DecodeAhead(root, "Later");
+    store.ReleaseUnused();  // what no scene took is dropped with the first scene load
+    EXPECT_FALSE(store.LoadTexture(root + "/sprites/later.png")->decoding.valid());
+}
+
+// Pictures with no see-through pixel are marked to be drawn without blending; one such pixel is enough not to.
+TEST_F(AssetsTest, OnlyFullyCoveringPicturesAreMarkedOpaque) {
+    struct Case {
+        const char* name;
+        bool alphaChannel;
+        Uint8 oneAlpha;
+        SDL_BlendMode mode;
+    } cases[] = {{"no alpha channel", false, 255, SDL_BLENDMODE_NONE},
+                 {"all opaque", true, 255, SDL_BLENDMODE_NONE},
+                 {"one pixel not quite", true, 254, SDL_BLENDMODE_BLEND}};
+    for (auto& c : cases) {
+        std::string path = dataDir + "/" + c.name + ".png";
+        WritePng(path, c.alphaChannel, c.oneAlpha);
+        auto t = engine().GetAssets().LoadTexture(path);
+        SDL_Surface* s = AssetStore::Pixels(*t);
+        ASSERT_NE(s, nullptr) << c.name;
+        SDL_BlendMode mode = SDL_BLENDMODE_ADD;
+        SDL_GetSurfaceBlendMode(s, &mode);
+        EXPECT_EQ(mode, c.mode) << c.name;
     }
 }
 

@@ -1,4 +1,7 @@
+#include <fstream>
+
 #include "platform/services/AdNetwork.h"
+#include "platform/services/AudioSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/support/PlatformTest.h"
 
@@ -62,3 +65,44 @@ TEST_F(ServicesTest, TheRecordingAnalyticsKeepsEventsAndScreenViewsInOrder) {
 }
 
 }  // namespace
+
+namespace sound {
+
+// A wave file: a "fmt " chunk (format tag, channels, rate, bits), chunks before the data, and the data chunk
+// with the size its header claims (which a cut file may not have).
+std::string Wave(int tag, int channels, int rate, int bits, const std::string& before, uint32_t claimed,
+                 size_t present) {
+    auto u16 = [](int v) { return std::string{char(v & 255), char(v >> 8 & 255)}; };
+    auto u32 = [](uint32_t v) { return std::string{char(v & 255), char(v >> 8 & 255), char(v >> 16 & 255), char(v >> 24)}; };
+    std::string fmt = u16(tag) + u16(channels) + u32(uint32_t(rate)) + u32(uint32_t(rate * channels * bits / 8)) +
+                      u16(channels * bits / 8) + u16(bits);
+    std::string body = "WAVEfmt " + u32(16) + fmt + before + "data" + u32(claimed) + std::string(present, '\0');
+    return "RIFF" + u32(uint32_t(body.size())) + body;
+}
+
+}  // namespace sound
+
+// A sound's length comes from its header, so that is-playing works before (or without) decoding it; files
+// whose header cannot tell are decoded to learn it, and a file that is no sound plays silently for no time.
+TEST_F(ServicesTest, ASoundsLengthIsReadFromItsHeader) {
+    using sound::Wave;
+    std::string odd = "LIST" + std::string{5, 0, 0, 0} + "abcde" + std::string(1, '\0');  // padded to even
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double seconds;
+    } cases[] = {
+        {"mono 16-bit", Wave(1, 1, 44100, 16, "", 8820, 8820), 0.1},
+        {"stereo 8-bit after an odd-sized chunk", Wave(1, 2, 22050, 8, odd, 22050, 22050), 0.5},
+        {"cut short: what is there", Wave(1, 1, 8000, 16, "", 16000, 4000), 0.25},
+        {"compressed samples: decoded, and unreadable", Wave(2, 1, 8000, 4, "", 100, 100), 0},
+        {"not a sound", "hello, world", 0},
+    };
+    eng::AudioSystem audio(false);
+    for (auto& c : cases) {
+        std::string path = dataDir + "/" + c.name + ".wav";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_NEAR(audio.Load(path)->length, c.seconds, 1e-9) << c.name;
+        EXPECT_EQ(Logged("info: missing or unreadable sound " + path + ": it stays silent"), c.seconds == 0) << c.name;
+    }
+}
