@@ -1,6 +1,7 @@
 // The house-ad catalogue's unpacking, timed as the game does it: the frame in which the client takes a
 // finished download, stores "Ads.zip" and unpacks it into the data folder. A 50 MB archive against
-// `unzip -o -q` on the same file in the same run, and a typical catalogue's frame against an ordinary frame.
+// `unzip -o -q` on the same file in the same run (the unpacking alone, and the whole frame, which stores
+// "Ads.zip" and the preferences too), and a typical catalogue's frame against an ordinary frame.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,23 @@ double UnpackFrame(const std::string& url, const std::string& dataDir, double* o
     std::exit(1);
 }
 
+// The client's unpacking alone, of an archive stored as the download leaves it, into a data folder holding
+// nothing else (as unzip's is).
+double UnpackStored(const std::string& archive, const std::string& dataDir) {
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    fs::copy_file(archive, dataDir + "/Ads.zip");
+    eng::EngineOptions o;
+    o.assetDir = SKYPOP_ASSET_DIR;
+    o.dataDir = dataDir;
+    eng::Engine engine(std::move(o));
+    auto t0 = Clock::now();
+    bool ok = TaviAdsClient::Unpack(dataDir + "/Ads.zip");
+    double t = Seconds(t0, Clock::now());
+    if (!ok) std::fprintf(stderr, "bench_house_unpack: the client's unpacking failed\n");
+    return t;
+}
+
 double Unzip(const std::string& archive, const std::string& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -140,7 +158,11 @@ int main() {
     std::ofstream(work + "/big.zip", std::ios::binary) << *big;
     std::ofstream(work + "/typical.zip", std::ios::binary) << *typical;
 
-    std::vector<double> ours, theirs, typicalFrames, ordinaryFrames;
+    std::vector<double> ours, theirs, unpacking, unzipped, typicalFrames, ordinaryFrames;
+    for (int i = 0; i < 7; ++i) {
+        unpacking.push_back(UnpackStored(work + "/big.zip", work + "/data"));
+        unzipped.push_back(Unzip(work + "/big.zip", work + "/unzip"));
+    }
     {
         Service service(work + "/big.zip");
         for (int i = 0; i < 3; ++i) {
@@ -158,6 +180,9 @@ int main() {
     }
     fs::remove_all(work);
     char line[256];
+    std::snprintf(line, sizeof line, "50 MB archive: the client's unpacking %.1f ms, unzip -o -q %.1f ms, ratio %.2f",
+                  Median(unpacking) * 1e3, Median(unzipped) * 1e3, Median(unpacking) / Median(unzipped));
+    say(line);
     std::snprintf(line, sizeof line, "50 MB archive (%.1f MB): unpacking frame %.1f ms, unzip -o -q %.1f ms, ratio %.2f",
                   static_cast<double>(big->size()) / 1e6, Median(ours) * 1e3, Median(theirs) * 1e3,
                   Median(ours) / Median(theirs));

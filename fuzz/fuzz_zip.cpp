@@ -2,6 +2,7 @@
 // stays bounded; what is unpacked lands under the destination only, and only as regular files.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ClearScratch();
     const std::string dest = fuzz::Scratch() + "/dest";
     auto r = eng::ExtractSafely(bytes, dest, limits);
+    // As the house-ad client unpacks: from a file, folder entries made, some entries left out by name.
+    static const std::string file = fuzz::Scratch() + "-archive.zip";  // beside the folder the checks walk
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    eng::ZipExtractOptions options;
+    options.limits = limits;
+    options.makeFolders = true;
+    options.accept = [](const eng::ZipEntry& e) { return e.name.empty() || e.name[0] != 'p'; };
+    auto fromFile = eng::ExtractSafely(eng::ZipFilePath{file}, dest, options);
+    if (!fromFile.failedFolder.empty() && fromFile.failedEntry.empty()) __builtin_trap();
+    for (const auto& name : fromFile.written)
+        if (name.rfind('p', 0) == 0) __builtin_trap();
     namespace fs = std::filesystem;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(fuzz::Scratch(), ec); !ec && it != fs::recursive_directory_iterator();

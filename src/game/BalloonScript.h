@@ -15,6 +15,7 @@ SKY_ENUM_NAMES(BalloonCategory, "simple", "tenPlus", "scoreMultiplier", "bomb")
 // Every balloon, and the challenge target display: rises in a zig-zag of hops, pops when pressed.
 class BalloonScript : public eng::Component {
     SKY_COMPONENT(BalloonScript)
+    // -- editor fields (in registry order) --
     eng::TemplatePtr explosion;  // the burst left by a pop
     eng::TemplatePtr point;      // the points object left by a right pop outside endless mode
     float speed = 100;           // seconds of one hop; taken from the difficulty at start
@@ -29,6 +30,12 @@ class BalloonScript : public eng::Component {
     // What the burst of a wrong pop in challenge mode plays in place of its chime: a soft, unhappy sound.
     eng::AudioClipPtr wrongPopAudio;
 
+    // -- state --
+private:
+    eng::ComponentRef<eng::AudioSource> setSound;  // on the object tagged "audioEmitter"; null once it is gone
+    long long lastHopFrame_ = -1;
+
+public:
     static void Describe(eng::TypeBuilder<BalloonScript>& t);
 
     // Starts: takes the sound source, speed and tint, and makes the first hop.
@@ -49,7 +56,4 @@ private:
     void WrongBalloonPopped();
     void PopEnd();
     eng::GameObject* MakeBurst(bool tinted);
-
-    eng::ComponentRef<eng::AudioSource> setSound;  // on the object tagged "audioEmitter"; null once it is gone
-    long long lastHopFrame_ = -1;
 };

@@ -10,22 +10,37 @@
 // The game controller of the gameplay scene, on the main camera: state, score, lives, spawning, music.
 class BalloonSpawner : public eng::Component {
     SKY_COMPONENT(BalloonSpawner)
-    int score = 0;
-    int maxScore = 0;
+    // -- editor fields (in registry order) --
     std::vector<eng::TemplatePtr> balloon;  // regular kinds; the last one only shows as a challenge target
     eng::TemplatePtr smBalloon;
     eng::TemplatePtr plusTenBalloon;
     eng::TemplatePtr bombBalloon;
     float interval = 1;
-    float tenPlusInterval = 1, smInterval = 1, bombInterval = 1;
+    float tenPlusInterval = 1;
+    float smInterval = 1;
+    float bombInterval = 1;
     eng::TemplatePtr gameOver;
     eng::TemplatePtr pause;
-    static inline GameStates currentState = GameStates::Playing;
-    static inline bool isChallangeMode = false;
     eng::ObjectHandle balloonToPopGO;
     eng::ObjectHandle targetBalloonTxt;
     eng::ObjectHandle bundleBtn;
     eng::AudioClipPtr bgAudio;
+
+    // -- state --
+    int score = 0;
+    int maxScore = 0;
+private:
+    int lives = 3;
+    eng::ObjectHandle currentOverlay;
+    eng::ObjectHandle scoreDisplay;
+    eng::ObjectHandle livesDisplay;
+    int balloonCount = 0;
+    int spawnCount = 0;
+    eng::AudioSource* setSound = nullptr;
+
+public:
+    static inline GameStates currentState = GameStates::Playing;
+    static inline bool isChallangeMode = false;
 
     static void Describe(eng::TypeBuilder<BalloonSpawner>& t);
 
@@ -63,12 +78,4 @@ private:
     void SpawnBombBalloon();
     void SpawnTenPlusBalloon();
     void SpawnSMBalloon();
-
-    int lives = 3;
-    eng::ObjectHandle currentOverlay;
-    eng::ObjectHandle scoreDisplay;
-    eng::ObjectHandle livesDisplay;
-    int balloonCount = 0;
-    int spawnCount = 0;
-    eng::AudioSource* setSound = nullptr;
 };

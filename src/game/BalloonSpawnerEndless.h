@@ -11,40 +11,35 @@
 // life. Nothing else addresses it; a scene may carry it in place of the main controller.
 class BalloonSpawnerEndless : public eng::Component {
     SKY_COMPONENT(BalloonSpawnerEndless)
-    enum class GameStates : int { Playing = 0, Paused = 1, Over = 2 };
-
-    int score = 0;
-
-private:
-    int lives = 3;
-
-public:
-    int maxScore = 0;
+    // -- editor fields (in registry order) --
     std::vector<eng::TemplatePtr> balloon;  // regular kinds; simple spawns use the first four
     eng::TemplatePtr smBalloon;
     eng::TemplatePtr plusTenBalloon;
     eng::TemplatePtr bombBalloon;
     float interval = 1;
-    float tenPlusInterval = 1, smInterval = 1, bombInterval = 1;  // carried for the scene, never read
+    float tenPlusInterval = 1;  // carried for the scene, never read
+    float smInterval = 1;
+    float bombInterval = 1;
     eng::TemplatePtr gameOver;
     eng::TemplatePtr pause;
-    static inline GameStates currentState = GameStates::Playing;
-
-private:
-    eng::ObjectHandle currentOverlay;
-    eng::ObjectHandle scoreDisplay;
-    eng::ObjectHandle livesDisplay;
-
-public:
-    static inline bool isChallangeMode = false;  // nothing sets it
     eng::ObjectHandle balloonToPopGO;
     eng::ObjectHandle targetBalloonTxt;
 
+    // -- state --
+    int score = 0;
+    int maxScore = 0;
 private:
+    int lives = 3;
+    eng::ObjectHandle currentOverlay;
+    eng::ObjectHandle scoreDisplay;
+    eng::ObjectHandle livesDisplay;
     int balloonCount = 0;
     int spawnCount = 0;
 
 public:
+    enum class GameStates : int { Playing = 0, Paused = 1, Over = 2 };
+    static inline GameStates currentState = GameStates::Playing;
+    static inline bool isChallangeMode = false;  // nothing sets it
     static void Describe(eng::TypeBuilder<BalloonSpawnerEndless>& t);
 
     // Picks the challenge target or hides it, finds the displays, resets the game.

@@ -9,14 +9,17 @@
 // The parental gate: an addition question with three answer buttons in front of a link that leaves the app.
 class ParentalLock : public eng::Component {
     SKY_COMPONENT(ParentalLock)
+    // -- editor fields (in registry order) --
+    eng::TemplatePtr loading;      // placed after a right answer on button 2 or 3
+    std::vector<eng::ObjectHandle> options;  // the answer buttons, position 1 first
+
+    // -- state --
     int random1 = 0;              // first operand, 0..49
     int random2 = 0;              // second operand, 0..48
     int random4 = 0;              // first wrong answer, 0..49
     int random6 = 0;              // second wrong answer, 0..48
     int randomBoolForAnswer = 0;  // 1..3: the button that shows the sum
     bool isAnswerCorrect = false;  // the first press decided the gate's ending
-    eng::TemplatePtr loading;      // placed after a right answer on button 2 or 3
-    std::vector<eng::ObjectHandle> options;  // the answer buttons, position 1 first
 
     static void Describe(eng::TypeBuilder<ParentalLock>& t);
 

@@ -7,6 +7,7 @@
 // Mode button: an endless game in the scene that its sceneName names.
 class AlphabetsScript : public eng::Component {
     SKY_COMPONENT(AlphabetsScript)
+    // -- editor fields (in registry order) --
     float interval = 1;  // seconds between spawns
     float speed = 1;     // seconds of one hop
     eng::AudioClipPtr buttonSound;

@@ -5,6 +5,7 @@
 // The back key as a button on screen, for a child who does not know the key (or has none).
 class BackButtonScript : public eng::Component {
     SKY_COMPONENT(BackButtonScript)
+    // -- editor fields (in registry order) --
     eng::AudioClipPtr buttonSound;
 
     static void Describe(eng::TypeBuilder<BackButtonScript>& t);

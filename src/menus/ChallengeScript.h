@@ -5,6 +5,7 @@
 // Mode button: the challenge game, where only the shown kind of balloon may be popped.
 class ChallengeScript : public eng::Component {
     SKY_COMPONENT(ChallengeScript)
+    // -- editor fields (in registry order) --
     float interval = 1;  // seconds between spawns
     float speed = 1;     // seconds of one hop
     eng::AudioClipPtr buttonSound;

@@ -5,6 +5,7 @@
 // Mode button: the endless game, with neither score nor lives.
 class EndlessScript : public eng::Component {
     SKY_COMPONENT(EndlessScript)
+    // -- editor fields (in registry order) --
     eng::AudioClipPtr buttonSound;
     float interval = 0;  // seconds between spawns
     float speed = 0;     // seconds of one hop

@@ -5,6 +5,7 @@
 // Mode button: a regular game at the high difficulty that the scene gives it.
 class HighScript : public eng::Component {
     SKY_COMPONENT(HighScript)
+    // -- editor fields (in registry order) --
     float interval = 0;  // seconds between spawns
     float speed = 0;     // seconds of one hop
     eng::AudioClipPtr buttonSound;

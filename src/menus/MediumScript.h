@@ -5,6 +5,7 @@
 // Mode button: a regular game at the medium difficulty that the scene gives it.
 class MediumScript : public eng::Component {
     SKY_COMPONENT(MediumScript)
+    // -- editor fields (in registry order) --
     float interval = 0;  // seconds between spawns
     float speed = 0;     // seconds of one hop
     eng::AudioClipPtr buttonSound;

@@ -5,6 +5,7 @@
 // The start button of the title scene.
 class StartScript : public eng::Component {
     SKY_COMPONENT(StartScript)
+    // -- editor fields (in registry order) --
     eng::AudioClipPtr buttonSound;
 
     static void Describe(eng::TypeBuilder<StartScript>& t);

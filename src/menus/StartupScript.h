@@ -9,6 +9,7 @@
 // live for the whole run (the interstitials and the screen views) is made there, once.
 class StartupScript : public eng::Component {
     SKY_COMPONENT(StartupScript)
+    // -- editor fields (in registry order) --
     std::string nextScene = "Home";
     // Inactive in the file and switched on here, after the start-up scene has loaded: the first scene load
     // they hear of is the title scene's, as if the app had opened there.

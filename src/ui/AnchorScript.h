@@ -11,6 +11,7 @@ SKY_ENUM_NAMES(YAnchorLocations, "Top", "Center", "Bottom", "None")
 // that edge from inside, then sends "adjustPosition" so that a sibling component may correct the result.
 class AnchorScript : public eng::Component {
     SKY_COMPONENT(AnchorScript)
+    // -- editor fields (in registry order) --
     XAnchorLocations xAnchorLocation = XAnchorLocations::Left;
     YAnchorLocations yAnchorLocation = YAnchorLocations::Top;
 

@@ -9,6 +9,7 @@
 // The game-over board: the score of the game just ended and the best score, right-aligned digits.
 class GameOverScript : public eng::Component {
     SKY_COMPONENT(GameOverScript)
+    // -- editor fields (in registry order) --
     std::vector<eng::SpritePtr> numberSprites;                                  // digit d is element d
     std::vector<eng::ComponentRef<eng::SpriteRenderer>> currentScoreRenderers;  // most significant first
     std::vector<eng::ComponentRef<eng::SpriteRenderer>> highScoreRenderers;

@@ -9,6 +9,7 @@
 // The lives during a game: one heart a life, full while the life is left, empty once lost.
 class LivesDisplayScript : public eng::Component {
     SKY_COMPONENT(LivesDisplayScript)
+    // -- editor fields (in registry order) --
     std::vector<eng::ComponentRef<eng::SpriteRenderer>> renderers;  // element 0: the life lost last
     eng::SpritePtr lifeRemainingSprite;
     eng::SpritePtr lifeFinishedSprite;

@@ -8,6 +8,7 @@
 // changes what IsMusicEnabled says after a press.
 class MusicButtonScript : public eng::Component {
     SKY_COMPONENT(MusicButtonScript)
+    // -- editor fields (in registry order) --
     std::vector<eng::SpritePtr> states;  // [0] shown while music is on, [1] while it is off
     int currentState = 0;                // 0 music on, 1 music off
 

@@ -5,6 +5,7 @@
 // The burst a pop leaves: turned at random, shrinks and fades, removes itself, with its sound.
 class PopScript : public eng::Component {
     SKY_COMPONENT(PopScript)
+    // -- editor fields (in registry order) --
     eng::AudioClipPtr popSound;
 
     static void Describe(eng::TypeBuilder<PopScript>& t);

@@ -9,6 +9,7 @@
 // The score during a game, in digit sprites, left-aligned.
 class ScoreDisplayScript : public eng::Component {
     SKY_COMPONENT(ScoreDisplayScript)
+    // -- editor fields (in registry order) --
     std::vector<eng::SpritePtr> sprites;                            // digit d is element d
     std::vector<eng::ComponentRef<eng::SpriteRenderer>> renderers;  // most significant place first
 

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "AdService.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -26,47 +26,6 @@ std::string Text(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-
-// The sample ad service on 127.0.0.1 at a free port, for the length of one test; it stops when its standard
-// input closes.
-class AdService {
-public:
-    AdService() {
-        int out[2], in[2];
-        if (pipe(out) != 0 || pipe(in) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[1]);
-            close(out[0]);
-            execl(SKYPOP_AD_SERVICE, SKYPOP_AD_SERVICE, "--host", "127.0.0.1", "--port", "0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        stdin_ = in[1];
-        // The first line is the base address; a bounded read, a byte at a time.
-        char c;
-        for (int i = 0; i < 200 && read(out[0], &c, 1) == 1 && c != '\n'; ++i) base += c;
-        close(out[0]);
-    }
-    ~AdService() {
-        if (stdin_ >= 0) close(stdin_);
-        if (pid_ <= 0) return;
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    std::string base;
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-};
 
 // The tile's list and picture decide the random draws before the next question, so each run waits for them
 // rather than for a number of frames (a headless frame is far quicker than a loopback answer).
@@ -81,13 +40,26 @@ struct Played {
 // same pick and the same questions, so a later run can answer what an earlier one was asked.
 class CrossPromoGateTest : public ::testing::Test {
 protected:
+    // Over HTTPS, with a certificate authority made for the test and trusted through "http.caFile".
+    virtual bool Tls() const { return false; }
+
     void SetUp() override {
-        ASSERT_EQ(service.base.rfind("http://127.0.0.1:", 0), 0u) << service.base;
         dir = fs::temp_directory_path() / ("skypop-cross-promo-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         json settings = json::parse(Text(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json"));
-        settings["crossPromo"]["listUrl"] = service.base + "/appads-android.php";
+        if (Tls()) {
+            certs = std::make_unique<TestCertificates>(dir.string());
+            ASSERT_TRUE(certs->ok);
+            service = std::make_unique<AdService>(
+                std::vector<std::string>{"--tls-cert", certs->certFile, "--tls-key", certs->keyFile});
+            settings["http"]["caFile"] = certs->caFile;
+        } else {
+            service = std::make_unique<AdService>(std::vector<std::string>{});
+        }
+        const std::string scheme = Tls() ? "https" : "http";
+        ASSERT_EQ(service->Url().rfind(scheme + "://127.0.0.1:", 0), 0u) << service->Url();
+        settings["crossPromo"]["listUrl"] = service->Url() + "/appads-android.php";
         // Only the tile and the gate: no house-ad download, no network ads over the screens.
         settings.erase("houseAds");
         settings["adNetwork"] = {{"kind", "none"}};
@@ -95,7 +67,10 @@ protected:
         std::ofstream(dir / "settings.json") << settings.dump();
         links = settings["links"];
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        service.reset();
+        fs::remove_all(dir);
+    }
 
     Played Play(const std::vector<std::string>& script) {
         fs::remove_all(dir / "data");
@@ -132,21 +107,26 @@ protected:
         return d["flags"]["ContantsScript.randomBool"].get<int>();
     }
 
-    AdService service;
+    std::unique_ptr<TestCertificates> certs;
+    std::unique_ptr<AdService> service;
     fs::path dir;
     json links;
 };
 
 }  // namespace
 
+// Endless mode chosen, a little play, the pause menu's home button, the back key: "Home" again, which fetches
+// its tile; then a dump.
+std::vector<std::string> BackHomeWithTheTile() {
+    return {"frames 2", "tap-tag startBtn", "frames 2", "tap-object EndlessButton", "frames 3", "tap-tag HTP", "wait 1",
+            "tap-object PauseButton", "frames 2", "tap-object HomeButton", "frames 3", "back", "frames 2",
+            // The list and the picture come over the loopback: frames go by until both are in, however long the
+            // service takes.
+            kWaitForTheTile, "dump"};
+}
+
 TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
-    // Endless mode chosen, a little play, the pause menu's home button, the back key: "Home" again.
-    std::vector<std::string> script = {
-        "frames 2", "tap-tag startBtn", "frames 2", "tap-object EndlessButton", "frames 3", "tap-tag HTP", "wait 1",
-        "tap-object PauseButton", "frames 2", "tap-object HomeButton", "frames 3", "back", "frames 2",
-        // The list and the picture come over the loopback: frames go by until both are in, however long the
-        // service takes.
-        kWaitForTheTile, "dump"};
+    std::vector<std::string> script = BackHomeWithTheTile();
     Played home = Play(script);
     ASSERT_EQ(home.dumps.size(), 1u) << home.log;
     const json& flags = home.dumps[0]["flags"];
@@ -155,7 +135,7 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_TRUE(flags["ContantsScript.adsList"].is_array());
     const std::string picked = flags["ContantsScript.adsList"][0]["url"];
     const std::string picture = flags["ContantsScript.adsList"][0]["imagelink"];
-    EXPECT_EQ(picture.rfind(service.base + "/promo/", 0), 0u) << "the service serves the pictures it lists";
+    EXPECT_EQ(picture.rfind(service->Url() + "/promo/", 0), 0u) << "the service serves the pictures it lists";
     for (auto& o : home.dumps[0]["objects"])
         if (o["name"] == "rotatingAd") {
             EXPECT_EQ(o["components"][0]["fields"]["sprite"], picture);
@@ -217,6 +197,35 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     ASSERT_FALSE(all.dumps.empty());
     EXPECT_EQ(all.dumps.back()["activeScene"], "Level");
     EXPECT_EQ(all.dumps.back()["loadedScenes"], json::array({"Level"}));
+}
+
+class CrossPromoGateHttpsTest : public CrossPromoGateTest {
+protected:
+    bool Tls() const override { return true; }
+};
+
+TEST_F(CrossPromoGateHttpsTest, TheTileComesOverHttpsFromATrustedAuthorityOnly) {
+    std::vector<std::string> script = BackHomeWithTheTile();
+    script.push_back("tap-object rotatingAd");
+    const int right = RightPosition(script);  // a gate on the tile: its picture came
+    script.push_back("frames 2");
+    script.push_back("tap-object Option" + std::to_string(right));
+    script.push_back("frames 2");
+    Played r = Play(script);
+    ASSERT_EQ(r.dumps.size(), 1u) << r.log;
+    const json& pick = r.dumps[0]["flags"]["ContantsScript.adsList"][0];
+    EXPECT_EQ(pick["imagelink"].get<std::string>().rfind(service->Url() + "/promo/", 0), 0u) << pick;
+    EXPECT_NE(r.log.find("info: CORRECT ANS\ninfo: link: " + pick["url"].get<std::string>() + "\n"), std::string::npos)
+        << r.log;
+
+    // Without the authority in the settings the service's certificate is refused: no list, no tile, no gate.
+    json settings = json::parse(Text(dir / "settings.json"));
+    settings["http"]["caFile"] = "";
+    std::ofstream(dir / "settings.json") << settings.dump();
+    Played untrusted = Play(BackHomeWithTheTile());
+    ASSERT_EQ(untrusted.dumps.size(), 1u) << untrusted.log;
+    EXPECT_FALSE(untrusted.dumps[0]["flags"]["ContantsScript.isPictureAdLoaded"].get<bool>()) << untrusted.log;
+    EXPECT_EQ(untrusted.log.find("info: JSON Received Sucessfully"), std::string::npos) << untrusted.log;
 }
 
 TEST_F(CrossPromoGateTest, AWaitForTheWebEndsAtItsBoundWhenNoAnswerComes) {

@@ -62,10 +62,14 @@ void RaiseRefreshIfHeard() {
     if (TaviAdsClient::TaviAdsRefresh.ListenerCount() > 0) TaviAdsClient::TaviAdsRefresh.Raise();
 }
 
-// Files of the data folder that the game itself keeps: an archive must not replace them.
+// Files of the data folder that the game itself keeps, with the names it writes them through ("prefs.json.tmp")
+// and keeps damaged copies under ("prefs.json.damaged"): an archive must not replace them, nor take those names,
+// which would make every later save fail.
 bool IsGameFile(const std::string& entryName) {
     std::string first = entryName.substr(0, entryName.find('/'));
-    return first == "prefs.json" || first == "Ads.zip";
+    for (const std::string own : {"prefs.json", "Ads.zip"})
+        if (first == own || first.rfind(own + ".", 0) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -184,48 +188,44 @@ void TaviAdsClient::Downloaded(const std::string& body) {
     }
     eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(engine.Now()));
     eng::PlayerPrefs::Save();
-    if (!Unpack(body)) return;
+    if (!Unpack(zipPath)) return;
     eng::Debug::Log("Will check again for ad updates in 24 hours");
     RaiseRefreshIfHeard();
 }
 
-bool TaviAdsClient::Unpack(const std::string& body) {
+bool TaviAdsClient::Unpack(const std::string& zipPath) {
     const std::string& dataDir = eng::Engine::Instance().DataDir();
-    eng::ZipReader reader(body);
-    bool ok = true;
-    while (auto entry = reader.Next()) {
-        std::string shown = eng::PrintableName(entry->name);
+    eng::ZipExtractOptions options;
+    options.makeFolders = true;
+    options.accept = [](const eng::ZipEntry& entry) {
+        std::string shown = eng::PrintableName(entry.name);
         std::printf("%s\n", shown.c_str());
-        if (!entry->refused.empty()) {
-            eng::Debug::LogError("archive entry " + shown + " left out: " + entry->refused);
-            continue;
+        if (!entry.refused.empty()) {
+            eng::Debug::LogError("archive entry " + shown + " left out: " + entry.refused);
+            return false;
         }
-        if (IsGameFile(entry->name)) {
+        if (IsGameFile(entry.name)) {
             eng::Debug::LogError("archive entry " + shown + " left out: the game keeps a file of that name");
-            continue;
+            return false;
         }
-        size_t slash = entry->name.rfind('/');
-        std::string folder = slash == std::string::npos ? "" : entry->name.substr(0, slash);
-        std::string file = slash == std::string::npos ? entry->name : entry->name.substr(slash + 1);
-        if (!folder.empty() && !eng::Files::MakeDirs(eng::Files::Join(dataDir, folder))) {
-            eng::Debug::LogError("cannot unpack Ads.zip: the folder " + eng::PrintableName(folder) + " cannot be made");
-            ok = false;
-            break;
-        }
-        if (file.empty() || entry->directory) continue;
-        // Each file goes to a temporary name first: a failure leaves the earlier file whole.
-        if (!eng::Files::WriteAtomic(eng::Files::Join(dataDir, entry->name), entry->data)) {
-            eng::Debug::LogError("cannot unpack Ads.zip: " + shown + " cannot be written");
-            ok = false;
-            break;
-        }
-    }
+        return true;
+    };
+    // Read from the stored file a piece at a time, each file unpacked to a fresh temporary and put in place.
+    auto result = eng::ExtractSafely(eng::ZipFilePath{zipPath}, dataDir, options);
     std::fflush(stdout);
-    if (ok && !reader.Error().empty()) {
-        eng::Debug::LogError("cannot unpack Ads.zip: " + reader.Error());
-        ok = false;
+    if (!result.failedFolder.empty()) {
+        eng::Debug::LogError("cannot unpack Ads.zip: the folder " + eng::PrintableName(result.failedFolder) + " cannot be made");
+        return false;
     }
-    return ok;
+    if (!result.failedEntry.empty()) {
+        eng::Debug::LogError("cannot unpack Ads.zip: " + eng::PrintableName(result.failedEntry) + " cannot be written");
+        return false;
+    }
+    if (!result.error.empty()) {
+        eng::Debug::LogError("cannot unpack Ads.zip: " + result.error);
+        return false;
+    }
+    return true;
 }
 
 AdInfoPtr TaviAdsClient::GetThumbAd() {

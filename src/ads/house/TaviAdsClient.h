@@ -14,14 +14,15 @@
 // folder) and hands its ads out one at a time, in catalogue order, to the house-ad views.
 class TaviAdsClient : public eng::Component {
     SKY_COMPONENT(TaviAdsClient)
-public:
-    using AdInfo = ::AdInfo;
-
+    // -- editor fields (in registry order) --
     // The app's id at the house-ad service; empty takes houseAds.appId from the settings.
     std::string TaviAdsAppId;
 
+    // -- state --
     std::shared_ptr<eng::HttpRequest> www;
     bool isDownloading = false;
+
+    using AdInfo = ::AdInfo;
 
     static std::deque<AdInfoPtr> thumbAds;
     static std::deque<AdInfoPtr> fullscreenAds;
@@ -49,6 +50,9 @@ public:
     // "TaviAds.LastCheckTime" is written as local "YYYY-MM-DD HH:MM:SS" and read back from that form only.
     static std::string CheckTimeText(long long epochSeconds);
     static std::optional<long long> ReadCheckTime(const std::string& text);
+    // Unpacks the stored archive into the data folder, leaving out refused entries and the game's own files;
+    // every entry's name goes to standard output. False (logged) when the unpacking stopped early.
+    static bool Unpack(const std::string& zipPath);
     // Everything process-wide back to the start of a run (tests start many runs in one process).
     static void ResetStatics();
 
@@ -58,5 +62,4 @@ private:
     static void PopulateFullscreenAdList();
     void CheckForUpdates();
     void Downloaded(const std::string& body);
-    bool Unpack(const std::string& body);
 };

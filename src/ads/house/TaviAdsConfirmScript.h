@@ -9,13 +9,17 @@
 // app, freezes time while it is open, and opens the ad's link or just closes.
 class TaviAdsConfirmScript : public eng::Component {
     SKY_COMPONENT(TaviAdsConfirmScript)
-public:
+    // -- editor fields (in registry order) --
     eng::ComponentRef<eng::UIText> dialogText;
     eng::ComponentRef<eng::EventSystem> eventSystem;
 
+    // -- state --
     AdInfoPtr adInfo;
     float prevTimeScale = 1;
+private:
+    bool closed_ = false;
 
+public:
     static void Describe(eng::TypeBuilder<TaviAdsConfirmScript>& t);
 
     // When the dialog starts: shows the question and stops time.
@@ -24,7 +28,4 @@ public:
     void DownloadApp();
     // The "no" button (and DownloadApp): time and the game state back, the dialog gone.
     void CloseDialog();
-
-private:
-    bool closed_ = false;
 };

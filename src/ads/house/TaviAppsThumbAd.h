@@ -14,11 +14,17 @@
 // apps, picks one at random and puts its picture on the tile. Taps on the tile belong to AdClicked.
 class TaviAppsThumbAd : public eng::Component {
     SKY_COMPONENT(TaviAppsThumbAd)
+    // -- editor fields (in registry order) --
     float tileSize = 0;           // world units the picture's longer side fills; 0 keeps 100 pixels a unit
     eng::ObjectHandle adMark;     // the "Ad" mark, shown once a picture is on the tile
+
+    // -- state --
     // The last list document received (null before the first); held apart so this header stays light.
     std::shared_ptr<const nlohmann::json> jsonResult;
+private:
+    std::vector<AppAdTavi> _ads;
 
+public:
     static void Describe(eng::TypeBuilder<TaviAppsThumbAd>& t);
 
     // Starts: fetches the list, in endless mode only.
@@ -39,7 +45,4 @@ class TaviAppsThumbAd : public eng::Component {
     // The entries of the last list received, in list order.
     const std::vector<AppAdTavi>& Ads() const { return _ads; }
     void SetAds(std::vector<AppAdTavi> ads) { _ads = std::move(ads); }
-
-private:
-    std::vector<AppAdTavi> _ads;
 };

@@ -8,12 +8,16 @@
 // picture until the player closes it or takes the ad.
 class TaviFullScreenAd : public eng::Component {
     SKY_COMPONENT(TaviFullScreenAd)
-public:
+    // -- editor fields (in registry order) --
     eng::ComponentRef<eng::UIImage> adImage;
 
+    // -- state --
     AdInfoPtr adInfo;
     float prevTimeScale = 1;
+private:
+    bool closed_ = false;
 
+public:
     static void Describe(eng::TypeBuilder<TaviFullScreenAd>& t);
 
     // When the overlay starts: stops time and shows the picture.
@@ -25,5 +29,4 @@ public:
 
 private:
     void Close(bool shown);
-    bool closed_ = false;
 };

@@ -8,13 +8,19 @@
 // game (or a menu) is Playing.
 class TaviThumbAd : public eng::Component {
     SKY_COMPONENT(TaviThumbAd)
-public:
+    // -- editor fields (in registry order) --
     // The small "Ad" mark beside the picture: shown only while the view holds an ad.
     eng::ObjectHandle adMark;
     // The box (world units, before the parents' scale) that the world-space picture is scaled to fit, its
     // proportions kept, and that the collider covers; 0 x 0 keeps the picture's own size and the collider's.
     eng::Vec2 fitSize{0, 0};
 
+    // -- state --
+private:
+    AdInfoPtr adInfo;
+    int subscription_ = 0;
+
+public:
     static void Describe(eng::TypeBuilder<TaviThumbAd>& t);
 
     // When it starts: listens to TaviAdsRefresh and shows the first ad.
@@ -28,6 +34,4 @@ private:
     void ShowAd();
     void client_TaviAdsPopulated();
     void Released();
-    AdInfoPtr adInfo;
-    int subscription_ = 0;
 };

@@ -7,6 +7,7 @@
 // Interstitials and the screen-view event, for the whole run: it belongs in a scene that is loaded once.
 class GoogleAdsInterstital : public eng::Component {
     SKY_COMPONENT(GoogleAdsInterstital)
+    // -- state --
     // The interstitial requested last, by its ad unit (empty before the first request).
     std::string interstitial;
     float elapsed_time = 0;  // game time since the last scene load, until its screen view is logged

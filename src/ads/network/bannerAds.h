@@ -4,6 +4,7 @@
 // The network's banner at the bottom of the screen, for as long as this component's scene is on.
 class bannerAds : public eng::Component {
     SKY_COMPONENT(bannerAds)
+    // -- state --
     // Whether this component has put its banner view up.
     bool bannerView = false;
 

@@ -7,8 +7,10 @@ namespace eng {
 // A box that receives presses for its object; size and offset in the object's local units.
 class BoxCollider2D : public Component {
     SKY_COMPONENT(BoxCollider2D)
+    // -- editor fields (in registry order) --
     Vec2 size{1, 1};
     Vec2 offset{0, 0};
+
     static void Describe(TypeBuilder<BoxCollider2D>& t);
     void Awake() override;
     void OnDestroy() override;

@@ -9,8 +9,10 @@ namespace eng {
 // in front of the camera. Its rotation may be unnormalized; it is normalized before use.
 class Camera : public Component {
     SKY_COMPONENT(Camera)
+    // -- editor fields (in registry order) --
     float orthographicSize = 5;  // half of the view height in world units
     Color backgroundColor{0.53f, 0.8f, 0.98f, 1};
+
     static void Describe(TypeBuilder<Camera>& t);
     void Awake() override;
     void OnDestroy() override;

@@ -8,10 +8,18 @@ namespace eng {
 // Draws a sprite at its object's transform, tinted by color; drawn by sortingOrder, then far to near.
 class SpriteRenderer : public Component {
     SKY_COMPONENT(SpriteRenderer)
+    // -- editor fields (in registry order) --
     SpritePtr sprite;
     Color color;
     int sortingOrder = 0;
     bool flipX = false;
+
+    // -- state --
+private:
+    bool visible_ = false;
+    bool wasVisible_ = false;
+
+public:
     static void Describe(TypeBuilder<SpriteRenderer>& t);
     void Awake() override;
     void OnDestroy() override;
@@ -22,8 +30,6 @@ class SpriteRenderer : public Component {
 
 private:
     friend class Engine;
-    bool visible_ = false;
-    bool wasVisible_ = false;
 };
 
 }  // namespace eng

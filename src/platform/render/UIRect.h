@@ -8,10 +8,12 @@ class Canvas;
 // Where a UI element sits: anchor in its parent's rectangle (0..1), offset and size in reference pixels.
 class UIRect : public Component {
     SKY_COMPONENT(UIRect)
+    // -- editor fields (in registry order) --
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 offset{0, 0};
     Vec2 size{100, 100};
+
     static void Describe(TypeBuilder<UIRect>& t);
     void Awake() override;
     void OnDestroy() override;

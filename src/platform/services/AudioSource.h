@@ -10,10 +10,22 @@ namespace eng {
 // Plays clips on its object. Is-playing follows the clip's length, so it holds with no sound device too.
 class AudioSource : public Component {
     SKY_COMPONENT(AudioSource)
+    // -- editor fields (in registry order) --
     AudioClipPtr clip;
     float volume = 1;
     bool playOnAwake = false;
     bool loop = false;
+
+    // -- state --
+private:
+    struct Voice {
+        int channel;
+        double endsAt;
+        float scale;
+    };
+    mutable std::vector<Voice> voices_;
+
+public:
     static void Describe(TypeBuilder<AudioSource>& t);
 
     void Awake() override;
@@ -27,13 +39,7 @@ class AudioSource : public Component {
     static void PlayClipAtPoint(const AudioClipPtr& clip, const Vec3& point, float volume = 1);
 
 private:
-    struct Voice {
-        int channel;
-        double endsAt;
-        float scale;
-    };
     void Prune() const;
-    mutable std::vector<Voice> voices_;
 };
 
 }  // namespace eng

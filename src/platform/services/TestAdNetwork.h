@@ -50,9 +50,11 @@ private:
 // The banner's view: it appears once its load has completed.
 class TestAdBannerView : public Component {
     SKY_COMPONENT(TestAdBannerView)
+    // -- state --
     std::string adUnit;
     double readyAt = 0;  // real time
     bool loaded = false;
+
     static void Describe(TypeBuilder<TestAdBannerView>& t);
     // Every frame until it has loaded: shows the creative once the load time has come.
     void Update() override;

@@ -482,34 +482,61 @@ bool WriteAll(int fd, const char* p, size_t n) {
     return true;
 }
 
-ZipExtractResult Extract(ZipReader& reader, const std::string& destDir) {
+ZipExtractResult Extract(ZipReader& reader, const std::string& destDir, const ZipExtractOptions& options) {
     ZipExtractResult result;
     Unpacker out(destDir);
+    auto fail = [&](const ZipEntry& entry, bool folder) {
+        result.failedEntry = entry.name;
+        if (folder) {
+            size_t end = entry.name.find_last_not_of('/');
+            std::string inside = entry.name.substr(0, end == std::string::npos ? 0 : end + 1);
+            size_t slash = inside.find_last_of('/');
+            result.failedFolder = entry.directory ? inside : slash == std::string::npos ? "" : inside.substr(0, slash);
+            if (result.failedFolder.empty()) result.failedFolder = ".";
+        }
+        result.error = folder ? "could not create the folder of " + entry.name : "could not write " + entry.name;
+    };
     while (auto entry = reader.NextHeader()) {
-        if (entry->directory) continue;
+        if (options.accept && !options.accept(*entry)) continue;
         if (!entry->refused.empty()) {
             result.refused.push_back(entry->name + ": " + entry->refused);
             continue;
         }
+        if (entry->directory) {
+            if (!options.makeFolders) continue;
+            std::string inside = entry->name;
+            if (inside.back() != '/') inside += '/';
+            if (out.Folder(inside) < 0) {
+                fail(*entry, true);
+                break;
+            }
+            continue;
+        }
         int dirFd = out.Folder(entry->name);
         if (dirFd < 0) {
-            result.error = "could not create the folder of " + entry->name;
+            fail(*entry, true);
             break;
         }
         std::string tmp;
         int fd = out.Temporary(dirFd, tmp);
         if (fd < 0) {
-            result.error = "could not write " + entry->name;
+            fail(*entry, false);
             break;
         }
-        bool ok = reader.ReadData([&](const char* p, size_t n) { return WriteAll(fd, p, n); });
-        ok = ::close(fd) == 0 && ok;
-        if (!ok) {
+        bool written = true;
+        bool ok = reader.ReadData([&](const char* p, size_t n) {
+            written = WriteAll(fd, p, n);
+            return written;
+        });
+        written = ::close(fd) == 0 && written;
+        if (!ok || !written) {
             out.Discard(dirFd, tmp);
+            // Damage in the archive is the reader's error; a write that failed here is the unpacking's.
+            if (!written) fail(*entry, false);
             break;
         }
         if (!out.Place(dirFd, tmp, entry->name)) {
-            result.error = "could not write " + entry->name;
+            fail(*entry, false);
             break;
         }
         result.written.push_back(entry->name);
@@ -522,12 +549,17 @@ ZipExtractResult Extract(ZipReader& reader, const std::string& destDir) {
 
 ZipExtractResult ExtractSafely(std::string_view zipBytes, const std::string& destDir, ZipLimits limits) {
     ZipReader reader(zipBytes, limits);
-    return Extract(reader, destDir);
+    return Extract(reader, destDir, {});
 }
 
 ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, ZipLimits limits) {
     ZipReader reader(zipFile, limits);
-    return Extract(reader, destDir);
+    return Extract(reader, destDir, {});
+}
+
+ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, const ZipExtractOptions& options) {
+    ZipReader reader(zipFile, options.limits);
+    return Extract(reader, destDir, options);
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,19 @@ struct ZipExtractResult {
     std::vector<std::string> written;  // entry names written under the destination, in archive order
     std::vector<std::string> refused;  // "name: reason" for each entry left out
     std::string error;                 // the damaged archive or failed write that stopped the unpacking
+    // When the unpacking stopped at a write here rather than at the archive's damage: the entry, and the folder
+    // of it that could not be made (empty when it was the file itself that could not be written).
+    std::string failedEntry;
+    std::string failedFolder;
+};
+
+struct ZipExtractOptions {
+    ZipLimits limits;
+    // Sees every entry in archive order, refused ones and folders too, before anything of it is written;
+    // false leaves the entry out (not written, not counted as refused).
+    std::function<bool(const ZipEntry&)> accept;
+    // Folder entries are made as (empty) folders, not only the folders of files.
+    bool makeFolders = false;
 };
 
 // Writes every usable regular entry to destDir/<name>, creating its folders, each file replaced atomically.
@@ -96,5 +110,6 @@ struct ZipExtractResult {
 ZipExtractResult ExtractSafely(std::string_view zipBytes, const std::string& destDir, ZipLimits limits = {});
 // The same for an archive in a file, read a piece at a time.
 ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, ZipLimits limits = {});
+ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, const ZipExtractOptions& options);
 
 }  // namespace eng

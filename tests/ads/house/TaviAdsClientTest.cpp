@@ -7,6 +7,7 @@
 #include "HouseAdsFixture.h"
 #include "ads/house/TaviThumbAd.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/Files.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -242,6 +243,78 @@ TEST_F(HouseAdsTest, HostileArchiveWritesNothingOutsideTheDataFolder) {
     // Five that would leave the folder or replace the game's file, and the name with a terminal escape.
     EXPECT_EQ(refusals, 6);
     EXPECT_FALSE(fs::exists(dataDir + "/evil\x1b[2J.png"));
+}
+
+// What an archive meets in the data folder: names like the temporaries of its other entries or of the game's
+// own files, and links already there. Every entry lands as itself, nothing is written through a link, and the
+// game still saves its preferences and stores its next archive afterwards.
+TEST_F(HouseAdsTest, UnpackingNeitherClashesWithTemporariesNorFollowsLinks) {
+    TempDir work;
+    const std::string outside = work / "outside";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool links;                                            // links into `outside` put in the data folder first
+        std::vector<std::pair<std::string, std::string>> files;  // what the data folder then holds
+        std::string logged;
+    } cases[] = {
+        {"an entry named like another's temporary",
+         {{"a.txt.tmp", "first"}, {"a.txt", "second"}, {"Ads.json.tmp", "third"}},
+         false,
+         {{"a.txt.tmp", "first"}, {"a.txt", "second"}, {"Ads.json.tmp", "third"}},
+         "info: Will check again for ad updates in 24 hours"},
+        {"names the game writes its own files through",
+         {{"prefs.json.tmp/x", "x"}, {"Ads.zip.tmp/x", "x"}, {"prefs.json.damaged/x", "x"}, {"b.txt", "b"}},
+         false,
+         {{"prefs.json.tmp", "<none>"}, {"Ads.zip.tmp", "<none>"}, {"prefs.json.damaged", "<none>"}, {"b.txt", "b"}},
+         "error: archive entry prefs.json.damaged/x left out: the game keeps a file of that name"},
+        {"links already in the data folder",
+         {{"thumb.png", "new"}, {"pictures/extra.png", "x"}},
+         true,
+         {{"thumb.png", "new"}, {"pictures/extra.png", "<none>"}},
+         "error: cannot unpack Ads.zip: the folder pictures cannot be made"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        WriteText(outside + "/thumb.png", "outside");
+        for (auto& item : fs::directory_iterator(dataDir)) fs::remove_all(item.path());
+        Restart();
+        TaviAdsClient::ResetStatics();
+        if (c.links) {
+            fs::create_directory_symlink(outside, dataDir + "/pictures");
+            fs::create_symlink(outside + "/thumb.png", dataDir + "/thumb.png");
+        }
+        std::string error;
+        auto archive = BuildArchive(c.entries, error);
+        ASSERT_TRUE(archive) << error;
+        WriteText(work / "served.zip", *archive);
+        AdService service({"--archive", work / "served.zip"});
+        UseService(service.Url());
+        engine().SetNow(kNow);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(LoadClientScene());
+        logs.clear();
+        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(Logged(c.logged));
+        for (auto& [name, data] : c.entries) EXPECT_NE(printed.find(name + "\n"), std::string::npos) << name;
+        for (auto& [name, data] : c.files) {
+            fs::path p = fs::path(dataDir) / name;
+            EXPECT_FALSE(fs::is_symlink(p)) << name;
+            EXPECT_EQ(fs::is_regular_file(p) ? ReadText(p) : "<none>", data) << name;
+        }
+        EXPECT_EQ(ReadText(outside + "/thumb.png"), "outside");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1) << "written through a link";
+        // The game's own writes still go through: the preferences and the next archive.
+        engine().GetPrefs().SetInt("MaxScore", 7);
+        EXPECT_TRUE(engine().GetPrefs().Save());
+        EXPECT_NE(ReadText(dataDir + "/prefs.json").find("\"MaxScore\": 7"), std::string::npos);
+        EXPECT_TRUE(eng::Files::WriteAtomic(dataDir + "/Ads.zip", *archive));
+        for (auto& item : fs::directory_iterator(dataDir))
+            EXPECT_EQ(item.path().filename().string().rfind(".unpacking-", 0), std::string::npos) << "a temporary stayed";
+    }
 }
 
 // HTTPS with a certificate authority made for this test: trusted through http.caFile it works; without it the
