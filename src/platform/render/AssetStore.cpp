@@ -113,22 +113,29 @@ void AssetStore::DecodeAhead(const std::string& root, const std::string& scene) 
         std::string file = Files::Join(root, PictureOf(m->second, p));
         if (!Ahead().count(file)) Ahead()[file] = std::async(std::launch::async, Decode, file);
     };
-    // Every picture named in a component of an active object; the look of the fields does not matter here,
-    // a wrong guess costs a decode that is dropped, not a wrong frame.
-    std::function<void(const nlohmann::json&)> values = [&](const nlohmann::json& v) {
-        if (v.is_string() && EndsWith(v.get_ref<const std::string&>(), ".png")) add(v.get<std::string>());
-        else if (v.is_array() || v.is_object())
-            for (auto& item : v) values(item);
+    // Only what the first frame draws: the sprite of an enabled renderer or UI image on an active object. A
+    // picture a script merely names (a list to pick from, a template) waits until it is drawn or announced.
+    auto shown = [&](const nlohmann::json& component) {
+        const std::string type = component.value("type", "");
+        if (type != "SpriteRenderer" && type != "UIImage") return;
+        auto sprite = component.find("sprite");
+        if (sprite == component.end()) return;
+        const nlohmann::json& path = sprite->is_object() ? sprite->value("texture", nlohmann::json()) : *sprite;
+        if (path.is_string() && EndsWith(path.get_ref<const std::string&>(), ".png")) add(path.get<std::string>());
     };
     std::function<void(const nlohmann::json&)> objects = [&](const nlohmann::json& o) {
         if (!o.is_object() || o.value("active", true) != true) return;
         if (auto c = o.find("components"); c != o.end() && c->is_array())
             for (auto& component : *c)
-                if (component.is_object() && component.value("enabled", true) == true) values(component);
+                if (component.is_object() && component.value("enabled", true) == true) shown(component);
         if (auto c = o.find("children"); c != o.end() && c->is_array())
             for (auto& child : *c) objects(child);
     };
-    for (auto& o : data["objects"]) objects(o);
+    // A field of the wrong kind is the scene loader's to report; here it only ends the guessing.
+    try {
+        for (auto& o : data["objects"]) objects(o);
+    } catch (const nlohmann::json::exception&) {
+    }
 }
 
 Texture::~Texture() {

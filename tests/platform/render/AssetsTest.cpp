@@ -107,25 +107,27 @@ void WritePng(const std::string& path, bool alphaChannel, Uint8 oneAlpha = 255) 
     SDL_FreeSurface(s);
 }
 
-// The start scene's pictures are decoded while the window opens: those of its active objects and enabled
-// components, through the atlas page that holds them, and handed to the store that names them.
+// The start scene's pictures are decoded while the window opens: those its active objects' enabled renderers
+// and images draw (not those a script only names), through the atlas page that holds them, and handed to the
+// store that names them.
 TEST_F(AssetsTest, TheStartScenesShownPicturesAreDecodedAheadAndHandedOver) {
     const std::string root = dataDir + "/ahead";
     std::filesystem::create_directories(root + "/scenes");
     std::filesystem::create_directories(root + "/sprites");
-    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown"}) WritePng(root + "/sprites/" + name + ".png", true);
+    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown", "named"}) WritePng(root + "/sprites/" + name + ".png", true);
     std::ofstream(root + "/sprites/sprites.json") << R"({"packed.png": {"atlas": "page.png", "rect": [0, 0, 2, 2]}})";
     std::ofstream(root + "/scenes/Start.json") << R"({"objects": [
       {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/packed.png"}]},
       {"name": "B", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "sprites/hidden.png"}],
        "children": [{"name": "C", "components": [{"type": "SpriteRenderer", "sprite": "sprites/child-of-hidden.png"}]}]},
       {"name": "D", "components": [{"type": "SpriteRenderer", "enabled": false, "sprite": "sprites/disabled.png"},
-                                   {"type": "UIImage", "sprite": {"texture": "sprites/shown.png", "rect": [0, 0, 4, 4]}}]}
+                                   {"type": "UIImage", "sprite": {"texture": "sprites/shown.png", "rect": [0, 0, 4, 4]}}]},
+      {"name": "E", "components": [{"type": "ScoreDisplayScript", "sprites": ["sprites/named.png"]}]}
     ]})";
     AssetStore::DecodeAhead(root, "Start");
     auto& store = engine().GetAssets();
     for (auto [name, ahead] : {std::pair{"page", true}, {"shown", true}, {"hidden", false}, {"child-of-hidden", false},
-                               {"disabled", false}}) {
+                               {"disabled", false}, {"named", false}}) {
         auto t = store.LoadTexture(root + "/sprites/" + name + ".png");
         EXPECT_EQ(t->decoding.valid(), ahead) << name;
         EXPECT_NE(AssetStore::Pixels(*t), nullptr) << name;
