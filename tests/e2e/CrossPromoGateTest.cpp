@@ -15,17 +15,14 @@
 
 #include "AdService.h"
 
+#include "GameRun.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-std::string Text(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using e2e::ReadText;
 
 // The tile's list and picture decide the random draws before the next question, so each run waits for them
 // rather than for a number of frames (a headless frame is far quicker than a loopback answer).
@@ -47,7 +44,7 @@ protected:
         dir = fs::temp_directory_path() / ("skypop-cross-promo-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        json settings = json::parse(Text(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json"));
+        json settings = json::parse(ReadText(fs::path(SKYPOP_ASSET_DIR) / "config" / "settings.json"));
         if (Tls()) {
             certs = std::make_unique<TestCertificates>(dir.string());
             ASSERT_TRUE(certs->ok);
@@ -86,10 +83,10 @@ protected:
                           " --script script.txt > out.log 2> err.log";
         int status = std::system(cmd.c_str());
         Played r;
-        r.log = Text(dir / "err.log");
+        r.log = ReadText(dir / "err.log");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.log;
         for (int i = 0; i < dumps; ++i) {
-            std::string t = Text(dir / ("dump-" + std::to_string(i) + ".json"));
+            std::string t = ReadText(dir / ("dump-" + std::to_string(i) + ".json"));
             r.dumps.push_back(t.empty() ? json::object() : json::parse(t));
         }
         return r;
@@ -219,7 +216,7 @@ TEST_F(CrossPromoGateHttpsTest, TheTileComesOverHttpsFromATrustedAuthorityOnly) 
         << r.log;
 
     // Without the authority in the settings the service's certificate is refused: no list, no tile, no gate.
-    json settings = json::parse(Text(dir / "settings.json"));
+    json settings = json::parse(ReadText(dir / "settings.json"));
     settings["http"]["caFile"] = "";
     std::ofstream(dir / "settings.json") << settings.dump();
     Played untrusted = Play(BackHomeWithTheTile());
@@ -240,7 +237,7 @@ TEST_F(CrossPromoGateTest, AWaitForTheWebEndsAtItsBoundWhenNoAnswerComes) {
     ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&at), size), 0);
     ASSERT_EQ(listen(silent, 4), 0);
     ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size), 0);
-    json settings = json::parse(Text(dir / "settings.json"));
+    json settings = json::parse(ReadText(dir / "settings.json"));
     settings["houseAds"] = {{"baseUrl", "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port))}, {"appId", "skypop"}};
     std::ofstream(dir / "settings.json") << settings.dump();
     std::ofstream(dir / "script.txt") << "frames 1\nwait-web 50\n";
@@ -249,7 +246,7 @@ TEST_F(CrossPromoGateTest, AWaitForTheWebEndsAtItsBoundWhenNoAnswerComes) {
                       " > out.log 2> err.log";
     int status = std::system(cmd.c_str());
     close(silent);
-    const std::string log = Text(dir / "err.log");
+    const std::string log = ReadText(dir / "err.log");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << log;
     EXPECT_NE(log.find("script line 2: web requests still in flight after 50 frames"), std::string::npos) << log;
 }

@@ -9,17 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "GameRun.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-std::string Text(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using e2e::ReadText;
 
 // The fields of the first component of that type in a dump, or null.
 json Fields(const json& dump, const std::string& type) {
@@ -72,13 +69,13 @@ TEST(WholeGameTest, OverlayPopsBombAndEscapesEndInTheBoardWithTheBestStored) {
                       script.string() + "' > out.log 2> err.log";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << Text(dir / "err.log");
+    ASSERT_EQ(WEXITSTATUS(status), 0) << ReadText(dir / "err.log");
     auto dump = [&](const char* name) {
-        std::string t = Text(dir / name);
-        EXPECT_FALSE(t.empty()) << name << "\n" << Text(dir / "err.log");
+        std::string t = ReadText(dir / name);
+        EXPECT_FALSE(t.empty()) << name << "\n" << ReadText(dir / "err.log");
         return t.empty() ? json::object() : json::parse(t);
     };
-    std::string log = Text(dir / "err.log");
+    std::string log = ReadText(dir / "err.log");
     EXPECT_EQ(log.find("error:"), std::string::npos) << log;
 
     json htp = dump("01-how-to-play.json");
@@ -128,7 +125,7 @@ TEST(WholeGameTest, OverlayPopsBombAndEscapesEndInTheBoardWithTheBestStored) {
     EXPECT_EQ(Digits(over, "best-"), shown);
 
     // The store on disk keeps the best after the run.
-    json prefs = json::parse(Text(dir / "data" / "prefs.json"));
+    json prefs = json::parse(ReadText(dir / "data" / "prefs.json"));
     EXPECT_EQ(prefs["MaxScore"], finalScore);
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
