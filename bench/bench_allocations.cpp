@@ -83,9 +83,16 @@ static std::string RealGameScript() {
     return s + "wait 20\n";
 }
 
-static void BM_AllocsRealGame(benchmark::State& state) {
+// The same game paused and resumed again and again: each pause shows the pause board, each resume frees it.
+static std::string PauseResumeScript() {
+    std::string s = "frames 3\ntap-tag HTP\nwait 1.5\n";
+    for (int i = 0; i < 6; ++i) s += "tap-object PauseButton\nframes 3\ntap-object ResumeButton\nwait 1\ntap-tag balloon\n";
+    return s + "wait 20\n";
+}
+
+static void CountGame(benchmark::State& state, const std::string& scriptText) {
     std::string error;
-    auto script = ScriptRunner::Parse(RealGameScript(), error);
+    auto script = ScriptRunner::Parse(scriptText, error);
     const bool trace = std::getenv("SKYPOP_ALLOC_TRACE") != nullptr;
     if (trace) {  // the first backtrace loads the unwinder, which allocates
         void* frames[4];
@@ -137,6 +144,10 @@ static void BM_AllocsRealGame(benchmark::State& state) {
         state.counters["first_second"] = static_cast<double>(startUp);
     }
 }
+static void BM_AllocsRealGame(benchmark::State& state) { CountGame(state, RealGameScript()); }
 BENCHMARK(BM_AllocsRealGame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+static void BM_AllocsPauseResume(benchmark::State& state) { CountGame(state, PauseResumeScript()); }
+BENCHMARK(BM_AllocsPauseResume)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

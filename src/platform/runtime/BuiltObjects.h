@@ -29,6 +29,13 @@ public:
     void Reserve(size_t n) { objects_.reserve(n); }
     size_t Capacity() const { return objects_.capacity(); }
     std::unique_ptr<GameObject> TakeLast();
+    // Hands every object over in build order and empties the list, keeping its room for the next filling.
+    template <typename F>
+    void Drain(F&& take) {
+        for (auto& o : objects_) take(std::move(o));
+        objects_.clear();
+        roots_.clear();
+    }
 
 private:
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -94,6 +94,8 @@ Engine::Engine(EngineOptions options)
     destroyBatch_.reserve(512);
     leftView_.reserve(256);
     adoptOrder_.reserve(256);
+    remap_.reserve(256);
+    treeMatch_.reserve(256);
     for (const std::string& type : ComponentRegistry::Get().Names())
         for (const auto& [op, call] : ComponentRegistry::Get().Find(type)->operations) scheduler_.KnowName(op);
     Json build = ReadJsonFile(Files::Join(assetDir_, "scenes/build.json"), "build list");
@@ -396,7 +398,9 @@ void Engine::Register(std::unique_ptr<GameObject> o, int sceneId) {
     objects_.push_back(std::move(o));
 }
 
-void Engine::Adopt(BuiltObjects built, int sceneId) {
+void Engine::Adopt(BuiltObjects built, int sceneId) { AdoptKeepingRoom(built, sceneId); }
+
+void Engine::AdoptKeepingRoom(BuiltObjects& built, int sceneId) {
     // The order is kept in a list that lasts from frame to frame, used as a stack: an Awake below may adopt
     // objects of its own, which go on top and are taken off again before this call goes on.
     const size_t base = adoptOrder_.size();
@@ -405,10 +409,10 @@ void Engine::Adopt(BuiltObjects built, int sceneId) {
         size_t size;
         ~Unwind() { list.resize(size); }
     } unwind{adoptOrder_, base};
-    for (auto& o : built.Release()) {
+    built.Drain([&](std::unique_ptr<GameObject> o) {
         adoptOrder_.push_back(o.get());
         Register(std::move(o), sceneId);
-    }
+    });
     const size_t end = adoptOrder_.size();
     for (size_t i = base; i < end; ++i) {
         GameObject* o = adoptOrder_[i];
@@ -495,7 +499,10 @@ void Engine::DestroyMarked() {
             if (spareIdNodes_.size() < spareIdNodes_.capacity()) spareIdNodes_.push_back(byId_.extract(o->Id()));
             else byId_.erase(o->Id());
         }
-        // Instances of one-object templates are reset and kept for the next Instantiate; the rest are freed.
+        // Instances of templates are reset and kept for the next Instantiate (trees whole, while their
+        // template has no copy waiting); the rest are freed.
+        for (auto* o : batch)
+            if (o->template_) KeepTreeAhead(*o, batch);
         for (auto& o : objects_)
             if (inBatch(o.get())) KeepAsSpare(o);
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),

@@ -187,10 +187,13 @@ private:
     // Instances from a template's prototype (platform/runtime/Instantiate.cpp).
     BuiltObjects CopyPrototype(const BuiltObjects& prototype);
     void KeepAsSpare(std::unique_ptr<GameObject>& o);  // takes o when it can be reused
-    void ResetToPrototype(GameObject& o, const GameObject& proto);
+    // A freed instance of a tree template, unchanged in shape, kept as the template's copy made ahead.
+    void KeepTreeAhead(GameObject& root, const std::vector<GameObject*>& batch);
+    void ResetToPrototype(GameObject& o, const GameObject& proto, IdRemap map);
     void KeepIdNodes(size_t n);
     // Registers built objects (roots with their children) and runs their creation calls.
     void Adopt(BuiltObjects built, int sceneId);
+    void AdoptKeepingRoom(BuiltObjects& built, int sceneId);  // the same, the list's room left to built
     int LoadingSceneId() const { return loadingSceneId_ ? loadingSceneId_ : activeSceneId_; }
     void ActivateComponents(GameObject& o);  // Awake and OnEnable for a live object that became active
     void DeactivateComponents(GameObject& o);
@@ -244,6 +247,7 @@ private:
     std::vector<std::pair<ObjectId, Component*>> startPending_;
     std::vector<SpriteRenderer*> leftView_;
     std::vector<GameObject*> adoptOrder_;  // Adopt's objects in build order, a stack for nested calls
+    std::vector<GameObject*> treeMatch_;  // a freed tree's objects in its prototype's order, while keeping it
 
     std::vector<SceneSlot> scenes_;
     int activeSceneId_ = 0, nextSceneId_ = 1, loadingSceneId_ = 0;

@@ -56,26 +56,32 @@ GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, 
         if (root->ActiveInHierarchy()) ActivateComponents(*root);
         return root;
     }
-    BuiltObjects built;
     if (templ->ahead && !templ->ahead->Empty()) {
         // A tree made ahead lives from now on: new ids, as for a spare, so that draw order stays the order
         // of instantiation and nothing that knew the copy's ids while it waited finds it.
-        built = std::exchange(*templ->ahead, BuiltObjects());
+        // The list keeps its room, so that the tree can wait there again after this life.
+        BuiltObjects& ahead = *templ->ahead;
         remap_.clear();
-        for (const auto& o : built.All()) {
+        for (const auto& o : ahead.All()) {
             remap_.push_back({o->id_, nextId_});
             o->id_ = nextId_++;
         }
-        for (const auto& o : built.All()) RemapOwnRefs(*o, remap_);
-    } else {
-        try {
-            // A template made by code, or one forgotten since, has no prototype: it is built from its data.
-            bool copy = templ->prototype && !templ->prototype->Empty();
-            built = copy ? CopyPrototype(*templ->prototype) : loader_->BuildTemplate(*templ);
-        } catch (const LoadError& e) {
-            Debug::LogError(e.what());
-            return nullptr;
-        }
+        for (const auto& o : ahead.All()) RemapOwnRefs(*o, remap_);
+        GameObject* root = ahead.Roots().front();
+        root->template_ = templ;
+        root->localPosition = position;
+        root->localRotation = rotation;
+        AdoptKeepingRoom(ahead, LoadingSceneId());
+        return root;
+    }
+    BuiltObjects built;
+    try {
+        // A template made by code, or one forgotten since, has no prototype: it is built from its data.
+        bool copy = templ->prototype && !templ->prototype->Empty();
+        built = copy ? CopyPrototype(*templ->prototype) : loader_->BuildTemplate(*templ);
+    } catch (const LoadError& e) {
+        Debug::LogError(e.what());
+        return nullptr;
     }
     GameObject* root = built.Roots().front();
     root->template_ = templ;
@@ -123,15 +129,77 @@ void Engine::KeepAsSpare(std::unique_ptr<GameObject>& o) {
     if (o->components_.size() != proto.components_.size()) return;
     for (size_t k = 0; k < proto.components_.size(); ++k)
         if (&o->components_[k]->Type() != &proto.components_[k]->Type() || !proto.components_[k]->Type().renew) return;
+    const std::pair<ObjectId, ObjectId> remap[] = {{proto.Id(), o->Id()}};
     try {
-        ResetToPrototype(*o, proto);
+        ResetToPrototype(*o, proto, remap);
     } catch (...) {
         return;  // a component failed to be made anew: the object is freed as it is
     }
     spares.Add(std::move(o));
 }
 
-void Engine::ResetToPrototype(GameObject& o, const GameObject& proto) {
+namespace {
+
+size_t IndexIn(const BuiltObjects& objects, const GameObject* o) {
+    const auto& all = objects.All();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].get() == o) return i;
+    return all.size();
+}
+
+// Pairs a freed instance's objects with the prototype's (into match, by the prototype's order), object by object
+// down the family: each of the freed batch, with its prototype object's component classes and as many children.
+bool MatchShape(const BuiltObjects& proto, const GameObject& p, GameObject& o, const std::vector<GameObject*>& batch,
+                std::vector<GameObject*>& match) {
+    if (!std::binary_search(batch.begin(), batch.end(), &o) || o.Children().size() != p.Children().size() ||
+        o.Components().size() != p.Components().size())
+        return false;
+    for (size_t k = 0; k < p.Components().size(); ++k)
+        if (&o.Components()[k]->Type() != &p.Components()[k]->Type() || !p.Components()[k]->Type().renew) return false;
+    size_t i = IndexIn(proto, &p);
+    if (i >= match.size() || match[i]) return false;
+    match[i] = &o;
+    for (size_t c = 0; c < p.Children().size(); ++c)
+        if (!MatchShape(proto, *p.Children()[c], *o.Children()[c], batch, match)) return false;
+    return true;
+}
+
+}  // namespace
+
+void Engine::KeepTreeAhead(GameObject& root, const std::vector<GameObject*>& batch) {
+    TemplatePtr templ = root.template_;  // held here: the tree may hold its template's last reference
+    if (!templ->prototype || templ->prototype->Count() < 2 || !templ->ahead || !templ->ahead->Empty()) return;
+    const BuiltObjects& proto = *templ->prototype;
+    if (proto.Roots().size() != 1) return;
+    treeMatch_.assign(proto.Count(), nullptr);
+    if (!MatchShape(proto, *proto.Roots().front(), root, batch, treeMatch_)) return;
+    for (size_t i = 1; i < treeMatch_.size(); ++i)
+        if (!treeMatch_[i] || treeMatch_[i]->template_) return;  // a child that is an instance of its own
+    remap_.clear();
+    for (size_t i = 0; i < treeMatch_.size(); ++i) remap_.push_back({proto.All()[i]->Id(), treeMatch_[i]->Id()});
+    root.template_.reset();
+    try {
+        for (size_t i = 0; i < treeMatch_.size(); ++i) ResetToPrototype(*treeMatch_[i], *proto.All()[i], remap_);
+    } catch (...) {
+        return;  // a component failed to be made anew: the tree is freed as it is
+    }
+    // The family as the prototype's; the children lists already pair up, so only the parent links change.
+    for (size_t i = 0; i < treeMatch_.size(); ++i) {
+        const GameObject* parent = proto.All()[i]->parent_;
+        treeMatch_[i]->parent_ = parent ? treeMatch_[IndexIn(proto, parent)] : nullptr;
+    }
+    BuiltObjects& ahead = *templ->ahead;
+    for (GameObject* o : treeMatch_)
+        for (auto& slot : objects_)
+            if (slot.get() == o) {
+                ahead.Add(std::move(slot));
+                break;
+            }
+    ahead.AddRoot(&root);
+    treeMatch_.clear();
+}
+
+void Engine::ResetToPrototype(GameObject& o, const GameObject& proto, IdRemap map) {
     // Reset to the prototype now, while the old life is being ended: its components are destroyed and made
     // anew in their storage, so that nothing of the old life (state, subscriptions, flags) is left.
     CopyObjectFields(proto, o);
@@ -140,14 +208,13 @@ void Engine::ResetToPrototype(GameObject& o, const GameObject& proto) {
     o.live_ = false;
     o.destroyMarked_ = false;
     o.sceneId_ = 0;
-    const std::pair<ObjectId, ObjectId> remap[] = {{proto.Id(), o.Id()}};
     for (size_t k = 0; k < proto.components_.size(); ++k) {
         const ComponentType& type = proto.components_[k]->Type();
         Component* fresh = type.renew(o.components_[k].release());
         o.components_[k].reset(fresh);
         fresh->owner_ = nullptr;  // not attached yet: setting enabled must not reach the engine
         fresh->type_ = &type;
-        CopyComponentFields(*proto.components_[k], *fresh, remap);
+        CopyComponentFields(*proto.components_[k], *fresh, map);
         fresh->owner_ = &o;
     }
 }

@@ -183,3 +183,92 @@ TEST_F(TemplateReuseTest, ATreeMadeAheadLivesAsAFreshInstance) {
     engine().MakeAhead(t, 1);
     EXPECT_EQ(t->ahead->Count(), 3u);
 }
+
+namespace {
+const char* kTree = R"({"object": {"name": "Root", "components": [
+    {"type": "Probe", "label": "Root", "value": 3, "target": "Root/Arm/Hand"}],
+    "children": [{"name": "Arm", "position": [1, 0, 0], "children": [{"name": "Hand", "components": [
+                  {"type": "Probe", "label": "Hand", "target": "Root"}]}]}]}})";
+}  // namespace
+
+TEST_F(TemplateReuseTest, AFreedTreeOfTheTemplatesShapeWaitsAsTheNextCopy) {
+    TemplatePtr t = LoadWithTemplate(kTree);
+    ASSERT_TRUE(t);
+    GameObject* a = engine().Instantiate(t, {0, 0, 0}, Identity());
+    GameObject* arm = a->Children()[0];
+    GameObject* hand = arm->Children()[0];
+    ObjectHandle oldHand(hand);
+    // The old life changes what a reset must undo, and leaves a call running.
+    a->name = "renamed";
+    a->GetComponent<Probe>()->value = 99;
+    hand->GetComponent<Probe>()->InvokeRepeating("Ping", 0.5f, 0.5f);
+    arm->SetActive(false);
+    arm->localPosition = {7, 7, 0};
+    Step(2);
+    engine().Destroy(a);
+    Step();
+    ASSERT_EQ(t->ahead->Count(), 3u) << "the freed tree waits whole";
+    EXPECT_EQ(engine().Find("Root/Arm/Hand"), nullptr) << "a waiting tree is not live";
+
+    Mark();
+    GameObject* b = engine().Instantiate(t, {0, 5, 0}, Identity());
+    ASSERT_EQ(b, a) << "the next Instantiate takes it";
+    ASSERT_EQ(b->Children().size(), 1u);
+    ASSERT_EQ(b->Children()[0]->Children().size(), 1u);
+    GameObject* newHand = b->Children()[0]->Children()[0];
+    EXPECT_EQ(newHand, hand);
+    EXPECT_EQ(newHand->Parent()->Parent(), b);
+    EXPECT_EQ(oldHand.Get(), nullptr) << "a handle to the old life finds nothing";
+    EXPECT_EQ(engine().Find("Root/Arm/Hand"), newHand);
+    EXPECT_EQ(b->name, "Root");
+    EXPECT_EQ(b->GetComponent<Probe>()->value, 3);
+    EXPECT_TRUE(b->Children()[0]->IsActiveSelf());
+    EXPECT_EQ(b->Children()[0]->Position(), Vec3(1, 5, 0));
+    EXPECT_EQ(b->GetComponent<Probe>()->target.Get(), newHand);
+    EXPECT_EQ(newHand->GetComponent<Probe>()->target.Get(), b);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Root:Awake", "Root:OnEnable", "Hand:Awake", "Hand:OnEnable"}));
+    StepSeconds(2);
+    EXPECT_EQ(std::count(calls().begin(), calls().end(), "Hand:Start"), 1);
+    EXPECT_FALSE(Called("Hand:Ping")) << "the old life's repeating call reached the new one";
+
+    // Two freed at once: one waits, the other is freed (the slot holds one tree).
+    GameObject* c = engine().Instantiate(t, {0, 0, 0}, Identity());
+    engine().Destroy(b);
+    engine().Destroy(c);
+    Step();
+    EXPECT_EQ(t->ahead->Count(), 3u);
+}
+
+TEST_F(TemplateReuseTest, ATreeChangedInShapeIsFreedNotKept) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* root)> change;
+    } cases[] = {
+        {"a component added", [](GameObject* r) { r->Children()[0]->AddComponent<Bare>(); }},
+        {"a child added", [this](GameObject* r) { engine().CreateObject("Kid")->SetParent(r->Children()[0]); }},
+        {"a child taken out", [](GameObject* r) { r->Children()[0]->Children()[0]->SetParent(nullptr); }},
+        {"a child destroyed", [this](GameObject* r) { engine().Destroy(r->Children()[0]->Children()[0]); }},
+    };
+    TemplatePtr t = LoadWithTemplate(kTree);
+    ASSERT_TRUE(t);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* first = engine().Instantiate(t, {0, 0, 0}, Identity());
+        c.change(first);
+        Step();
+        engine().Destroy(first);
+        Step();
+        EXPECT_TRUE(t->ahead->Empty());
+        GameObject* next = engine().Instantiate(t, {0, 0, 0}, Identity());
+        ASSERT_EQ(next->Children().size(), 1u);
+        GameObject* arm = next->Children()[0];
+        EXPECT_TRUE(arm->Components().empty());
+        ASSERT_EQ(arm->Children().size(), 1u);
+        EXPECT_EQ(next->GetComponent<Probe>()->target.Get(), arm->Children()[0]);
+        engine().Destroy(next);
+        Step();
+        // The unchanged one is kept now: the next case changes a reused tree.
+        if (GameObject* loose = engine().Find("Hand")) engine().Destroy(loose);
+        Step();
+    }
+}
