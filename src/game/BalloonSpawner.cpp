@@ -89,7 +89,7 @@ void BalloonSpawner::Start() {
         if (eng::GameObject* o = targetBalloonTxt.Get()) o->SetActive(false);
     }
     interval = SetDifficulty::interval;
-    BalloonSpawning::Announce(balloon, {&smBalloon, &plusTenBalloon, &bombBalloon});
+    BalloonSpawning::Announce(balloon, {&smBalloon, &plusTenBalloon, &bombBalloon}, {&gameOver, &pause});
     scoreDisplay = e.FindWithTag("scoreDisplay");
     livesDisplay = e.FindWithTag("livesDisplay");
     ResetGame();

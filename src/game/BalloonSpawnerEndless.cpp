@@ -47,7 +47,7 @@ void BalloonSpawnerEndless::Start() {
         if (eng::GameObject* o = targetBalloonTxt.Get()) o->SetActive(false);
     }
     interval = SetDifficulty::interval;
-    BalloonSpawning::Announce(balloon, {&smBalloon, &plusTenBalloon, &bombBalloon});
+    BalloonSpawning::Announce(balloon, {&smBalloon, &plusTenBalloon, &bombBalloon}, {&gameOver, &pause});
     auto& e = eng::Engine::Instance();
     scoreDisplay = eng::ObjectHandle(e.FindWithTag("scoreDisplay"));
     livesDisplay = eng::ObjectHandle(e.FindWithTag("livesDisplay"));

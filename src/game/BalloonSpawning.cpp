@@ -51,7 +51,8 @@ constexpr int kSparesPerKind = 6;
 }  // namespace
 
 void BalloonSpawning::Announce(const std::vector<eng::TemplatePtr>& balloon,
-                               std::initializer_list<const eng::TemplatePtr*> specials) {
+                               std::initializer_list<const eng::TemplatePtr*> specials,
+                               std::initializer_list<const eng::TemplatePtr*> boards) {
     auto& e = eng::Engine::Instance();
     auto announce = [&e](const eng::TemplatePtr& t) {
         if (!t) return;
@@ -61,6 +62,7 @@ void BalloonSpawning::Announce(const std::vector<eng::TemplatePtr>& balloon,
     };
     for (const auto& t : balloon) announce(t);
     for (const eng::TemplatePtr* t : specials) announce(*t);
+    for (const eng::TemplatePtr* t : boards) e.MakeAhead(*t, 1);
 }
 
 eng::GameObject* BalloonSpawning::SpawnSimple(const std::vector<eng::TemplatePtr>& balloon, int choices) {

@@ -54,9 +54,12 @@ public:
     static void PickTarget(const std::vector<eng::TemplatePtr>& balloon, eng::GameObject* target);
     static int SaturatingAdd(int a, int b);
     // Announces at the start of a game every template a controller may spawn, with the bursts and points its
-    // pops leave: their pictures decode and instances are made ahead, so that no frame of play has to.
+    // pops leave: their pictures decode and instances are made ahead, so that no frame of play has to. The
+    // boards (pause, game over) get a copy made ahead but no picture decoded: a board's picture is large and
+    // decodes when the board first shows.
     static void Announce(const std::vector<eng::TemplatePtr>& balloon,
-                         std::initializer_list<const eng::TemplatePtr*> specials);
+                         std::initializer_list<const eng::TemplatePtr*> specials,
+                         std::initializer_list<const eng::TemplatePtr*> boards);
 
     // The special cadence of every 45 spawn ticks: moves the counter one tick and says what the tick brings.
     enum class Cadence { Simple, Bomb, TenPlus, Multiplier };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/render/DecodeWorkers.h"
 #include "platform/services/AudioSystem.h"
 #include "platform/services/Files.h"
 #include "platform/runtime/Log.h"
@@ -30,8 +31,8 @@ void MarkOpaque(SDL_Surface* s) {
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
 }
 
-SDL_Surface* Decode(const std::string& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+SDL_Surface* DecodeFile(const char* file) {
+    SDL_Surface* loaded = IMG_Load(file);
     if (!loaded) return nullptr;
     SDL_Surface* out = loaded;
     // An RGBA PNG comes in the wanted layout already; converting it would only hold a second copy for a while.
@@ -42,6 +43,8 @@ SDL_Surface* Decode(const std::string& file) {
     if (out) MarkOpaque(out);
     return out;
 }
+
+SDL_Surface* Decode(const std::string& file) { return DecodeFile(file.c_str()); }
 
 // A PNG's size from its header, without decoding it.
 bool PngSize(const std::string& file, int& w, int& h) {
@@ -200,7 +203,7 @@ SDL_Surface* AssetStore::Pixels(Texture& t) {
 
 void AssetStore::WarmUp(Texture& t) {
     if (t.surface || t.texture || t.missing || t.decoding.valid() || t.file.empty()) return;
-    t.decoding = std::async(std::launch::async, Decode, t.file);
+    t.decoding = DecodeWorkers::Start(t.file, DecodeFile);  // no allocation: a board may show mid-game
 }
 
 void AssetStore::WarmUp(const std::shared_ptr<Texture>& texture) {

@@ -89,6 +89,11 @@ Engine::Engine(EngineOptions options)
     scheduler_.Reserve(256);
     tweens_.Reserve(256);
     objects_.reserve(512);
+    // A bomb or the game-over removes every balloon at once; the became-invisible list peaks likewise.
+    toDestroy_.reserve(512);
+    destroyBatch_.reserve(512);
+    leftView_.reserve(256);
+    adoptOrder_.reserve(256);
     for (const std::string& type : ComponentRegistry::Get().Names())
         for (const auto& [op, call] : ComponentRegistry::Get().Find(type)->operations) scheduler_.KnowName(op);
     Json build = ReadJsonFile(Files::Join(assetDir_, "scenes/build.json"), "build list");
@@ -392,14 +397,23 @@ void Engine::Register(std::unique_ptr<GameObject> o, int sceneId) {
 }
 
 void Engine::Adopt(BuiltObjects built, int sceneId) {
-    std::vector<GameObject*> order;
-    order.reserve(built.Count());
+    // The order is kept in a list that lasts from frame to frame, used as a stack: an Awake below may adopt
+    // objects of its own, which go on top and are taken off again before this call goes on.
+    const size_t base = adoptOrder_.size();
+    struct Unwind {
+        std::vector<GameObject*>& list;
+        size_t size;
+        ~Unwind() { list.resize(size); }
+    } unwind{adoptOrder_, base};
     for (auto& o : built.Release()) {
-        order.push_back(o.get());
+        adoptOrder_.push_back(o.get());
         Register(std::move(o), sceneId);
     }
-    for (auto* o : order)
+    const size_t end = adoptOrder_.size();
+    for (size_t i = base; i < end; ++i) {
+        GameObject* o = adoptOrder_[i];
         if (o->ActiveInHierarchy() && !o->destroyMarked_) ActivateComponents(*o);
+    }
 }
 
 void Engine::ActivateComponents(GameObject& o) {

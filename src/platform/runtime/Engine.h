@@ -147,9 +147,13 @@ public:
     TweenManager& GetTweens() { return tweens_; }
     AssetStore& GetAssets() { return *assets_; }
     // Starts decoding a template's pictures on worker threads: what is announced as coming is ready when drawn.
-    // For a one-object template, also makes instances ahead, up to `spares` kept, so that the frames that
-    // instantiate it need not make them.
+    // Also makes instances ahead (MakeAhead), so that the frames that instantiate it need not make them: for a
+    // one-object template up to `spares` kept.
     void WarmUp(const TemplatePtr& templ, int spares = 0);
+    // Only the instances of WarmUp, not the pictures: a board announced at the start of a game whose picture
+    // must not be held decoded all game. A template of more than one object gets one copy made ahead, taken
+    // whole by its next Instantiate.
+    void MakeAhead(const TemplatePtr& templ, int spares);
     // Drops every template loaded so far, with its prototype and kept instances: the next use reads its file
     // again (tools that change template files while running). Clearing the asset store's list alone would
     // keep a template that names itself alive through its prototype.
@@ -184,6 +188,7 @@ private:
     BuiltObjects CopyPrototype(const BuiltObjects& prototype);
     void KeepAsSpare(std::unique_ptr<GameObject>& o);  // takes o when it can be reused
     void ResetToPrototype(GameObject& o, const GameObject& proto);
+    void KeepIdNodes(size_t n);
     // Registers built objects (roots with their children) and runs their creation calls.
     void Adopt(BuiltObjects built, int sceneId);
     int LoadingSceneId() const { return loadingSceneId_ ? loadingSceneId_ : activeSceneId_; }
@@ -238,6 +243,7 @@ private:
     std::vector<GameObject*> toDestroy_, destroyBatch_;
     std::vector<std::pair<ObjectId, Component*>> startPending_;
     std::vector<SpriteRenderer*> leftView_;
+    std::vector<GameObject*> adoptOrder_;  // Adopt's objects in build order, a stack for nested calls
 
     std::vector<SceneSlot> scenes_;
     int activeSceneId_ = 0, nextSceneId_ = 1, loadingSceneId_ = 0;

@@ -2,6 +2,7 @@
 #include "platform/runtime/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Log.h"
@@ -27,6 +28,13 @@ void CopyComponentFields(const Component& from, Component& to, IdRemap map) {
         if (f.editor && f.copy) f.copy(to, from, map);
 }
 
+// References among the objects follow their new ids: a copy of each editor field onto itself, only to remap.
+void RemapOwnRefs(GameObject& o, IdRemap map) {
+    for (auto& c : o.Components())
+        for (const FieldInfo& f : c->Type().fields)
+            if (f.editor && f.copy) f.copy(*c, *c, map);
+}
+
 }  // namespace
 
 GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation) {
@@ -39,9 +47,7 @@ GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, 
         ObjectId old = spare->id_;
         spare->id_ = nextId_++;
         const std::pair<ObjectId, ObjectId> remap[] = {{old, spare->id_}};
-        for (auto& c : spare->components_)
-            for (const FieldInfo& f : c->Type().fields)
-                if (f.editor && f.copy) f.copy(*c, *c, remap);  // a copy onto itself, only to remap
+        RemapOwnRefs(*spare, remap);
         GameObject* root = spare.get();
         root->template_ = templ;
         root->localPosition = position;
@@ -51,13 +57,25 @@ GameObject* Engine::Instantiate(const TemplatePtr& templ, const Vec3& position, 
         return root;
     }
     BuiltObjects built;
-    try {
-        // A template made by code, or one forgotten since, has no prototype: it is built from its data.
-        bool copy = templ->prototype && !templ->prototype->Empty();
-        built = copy ? CopyPrototype(*templ->prototype) : loader_->BuildTemplate(*templ);
-    } catch (const LoadError& e) {
-        Debug::LogError(e.what());
-        return nullptr;
+    if (templ->ahead && !templ->ahead->Empty()) {
+        // A tree made ahead lives from now on: new ids, as for a spare, so that draw order stays the order
+        // of instantiation and nothing that knew the copy's ids while it waited finds it.
+        built = std::exchange(*templ->ahead, BuiltObjects());
+        remap_.clear();
+        for (const auto& o : built.All()) {
+            remap_.push_back({o->id_, nextId_});
+            o->id_ = nextId_++;
+        }
+        for (const auto& o : built.All()) RemapOwnRefs(*o, remap_);
+    } else {
+        try {
+            // A template made by code, or one forgotten since, has no prototype: it is built from its data.
+            bool copy = templ->prototype && !templ->prototype->Empty();
+            built = copy ? CopyPrototype(*templ->prototype) : loader_->BuildTemplate(*templ);
+        } catch (const LoadError& e) {
+            Debug::LogError(e.what());
+            return nullptr;
+        }
     }
     GameObject* root = built.Roots().front();
     root->template_ = templ;
@@ -138,6 +156,7 @@ void Engine::ForgetTemplates() {
     // Prototypes and spares may hold templates (their own included), so they are let go first.
     for (auto& [path, templ] : assets_->templates) {
         if (templ->spares) *templ->spares = BuiltObjects();
+        if (templ->ahead) *templ->ahead = BuiltObjects();
         if (templ->prototype) *templ->prototype = BuiltObjects();
     }
     assets_->templates.clear();
@@ -146,18 +165,34 @@ void Engine::ForgetTemplates() {
 void Engine::WarmUp(const TemplatePtr& templ, int spares) {
     if (!templ) return;
     for (auto& t : templ->textures) assets_->WarmUp(t);
-    if (!templ->prototype || templ->prototype->Count() != 1 || !templ->spares) return;
+    MakeAhead(templ, spares);
+}
+
+void Engine::KeepIdNodes(size_t n) {
+    // Entries in the id map for objects to come, so that going live takes no allocation (0 is no object's id).
+    for (size_t i = 0; i < n && spareIdNodes_.size() < spareIdNodes_.capacity(); ++i) {
+        byId_.emplace(0, nullptr);
+        spareIdNodes_.push_back(byId_.extract(0));
+    }
+}
+
+void Engine::MakeAhead(const TemplatePtr& templ, int spares) {
+    if (!templ || !templ->prototype || templ->prototype->Empty() || spares <= 0) return;
+    if (templ->prototype->Count() > 1) {
+        // Trees come one at a time (a board); one copy waits, and the next announcement makes the next.
+        if (!templ->ahead || !templ->ahead->Empty()) return;
+        *templ->ahead = CopyPrototype(*templ->prototype);
+        KeepIdNodes(templ->ahead->Count());
+        return;
+    }
+    if (!templ->spares) return;
     BuiltObjects& kept = *templ->spares;
     size_t wanted = std::min(kept.Capacity(), static_cast<size_t>(std::max(spares, 0)));
     while (kept.Count() < wanted) {
         // A copy that was never live is what a reset instance is.
         std::vector<std::unique_ptr<GameObject>> made = CopyPrototype(*templ->prototype).Release();
         kept.Add(std::move(made.front()));
-        // And its entry in the id map, so that going live takes no allocation either (0 is no object's id).
-        if (spareIdNodes_.size() < spareIdNodes_.capacity()) {
-            byId_.emplace(0, nullptr);
-            spareIdNodes_.push_back(byId_.extract(0));
-        }
+        KeepIdNodes(1);
     }
 }
 

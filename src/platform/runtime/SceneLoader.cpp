@@ -331,6 +331,7 @@ TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
         // What the check built is the prototype that every instance copies.
         t->prototype = std::make_shared<BuiltObjects>(std::move(build.made_));
         t->spares = std::make_shared<BuiltObjects>();
+        t->ahead = std::make_shared<BuiltObjects>();
         if (t->prototype->Count() == 1) t->spares->Reserve(kSparesPerTemplate);
     } catch (...) {
         assets_.templates.erase(path);

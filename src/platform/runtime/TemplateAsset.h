@@ -19,6 +19,9 @@ struct TemplateAsset {
     std::shared_ptr<BuiltObjects> prototype;
     // Destroyed one-object instances, already reset to the prototype, for the next Instantiate to take.
     std::shared_ptr<BuiltObjects> spares;
+    // For a template of more than one object: a copy of the prototype made ahead, detached and never live,
+    // which the next Instantiate takes whole.
+    std::shared_ptr<BuiltObjects> ahead;
 };
 
 }  // namespace eng

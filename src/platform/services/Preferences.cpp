@@ -20,6 +20,8 @@ namespace eng {
 namespace {
 
 constexpr size_t kMaxFileSize = 4u << 20;
+constexpr size_t kSpareNodes = 4;
+constexpr size_t kSpareKeyRoom = 64;  // keys up to this long are written into a spare without allocating
 constexpr int kMaxAsideCopies = 100;
 
 // A text that is not UTF-8 cannot be a JSON string; it is kept as {"bytes": "<base64>"} so that every byte
@@ -241,11 +243,33 @@ bool CopyAside(const std::string& path, const std::string& bytes, std::string& a
 
 }  // namespace
 
-Preferences::Preferences(std::string path) : path_(std::move(path)) {}
+Preferences::Preferences(std::string path) : path_(std::move(path)) { spareNodes_.reserve(kSpareNodes); }
+
+void Preferences::KeepSpareNodes() {
+    Values made;
+    while (spareNodes_.size() < kSpareNodes) {
+        std::string key;
+        key.reserve(kSpareKeyRoom);
+        made.emplace(std::move(key), 0);
+        spareNodes_.push_back(made.extract(made.begin()));
+    }
+}
+
+Preferences::Values::mapped_type& Preferences::Slot(const std::string& key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) return it->second;
+    if (spareNodes_.empty()) return values_[key];
+    Values::node_type node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = key;  // into the room the spare's key was made with
+    node.mapped() = 0;
+    return values_.insert(std::move(node)).position->second;
+}
 
 void Preferences::Load() {
     values_.clear();
     keepFile_.clear();
+    KeepSpareNodes();
     if (path_.empty()) return;
     std::string text, why;
     Files::ReadStatus status = Files::ReadChecked(path_, kMaxFileSize, text, &why);
@@ -297,6 +321,7 @@ void Preferences::Load() {
 
 bool Preferences::Save() {
     if (path_.empty()) return true;
+    KeepSpareNodes();  // a save to a file allocates anyway; what the last writes used is made again here
     if (!keepFile_.empty()) {
         Debug::LogOnce("preferences are not saved to " + path_ + ": " + keepFile_);
         return false;
@@ -327,10 +352,10 @@ bool Preferences::KeyUsable(const std::string& key) const {
 }
 
 void Preferences::SetInt(const std::string& key, int value) {
-    if (KeyUsable(key)) values_[key] = value;
+    if (KeyUsable(key)) Slot(key) = value;
 }
 void Preferences::SetString(const std::string& key, const std::string& value) {
-    if (KeyUsable(key)) values_[key] = value;
+    if (KeyUsable(key)) Slot(key) = value;
 }
 bool Preferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 void Preferences::DeleteKey(const std::string& key) { values_.erase(key); }

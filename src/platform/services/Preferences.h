@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,11 +30,17 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    using Values = std::map<std::string, std::variant<int, std::string>>;
     bool KeyUsable(const std::string& key) const;
+    Values::mapped_type& Slot(const std::string& key);
+    void KeepSpareNodes();
 
     std::string path_;
     std::string keepFile_;  // why the file must not be replaced; empty when saves may
-    std::map<std::string, std::variant<int, std::string>> values_;
+    Values values_;
+    // Entries made ahead (at load and save) for keys not stored yet, so that the first write of a key in the
+    // middle of play (the first best score) takes no allocation.
+    std::vector<Values::node_type> spareNodes_;
 };
 
 // The game-facing calls on the engine's store.

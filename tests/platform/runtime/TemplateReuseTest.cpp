@@ -143,3 +143,43 @@ TEST_F(TemplateReuseTest, CopiesOfATreeReferToTheirOwnObjects) {
     EXPECT_EQ(hand->GetComponent<Probe>()->target.Get(), b);
     EXPECT_EQ(calls(), (std::vector<std::string>{"Root:Awake", "Root:OnEnable"})) << "the inactive arm's hand sleeps";
 }
+
+TEST_F(TemplateReuseTest, ATreeMadeAheadLivesAsAFreshInstance) {
+    TemplatePtr t = LoadWithTemplate(R"({"object": {"name": "Root", "components": [
+        {"type": "Probe", "label": "Root", "target": "Root/Arm/Hand"}],
+        "children": [{"name": "Arm", "children": [{"name": "Hand", "components": [
+                      {"type": "Probe", "label": "Hand", "target": "Root"}]}]}]}})");
+    ASSERT_TRUE(t);
+    Mark();
+    engine().MakeAhead(t, 1);
+    ASSERT_EQ(t->ahead->Count(), 3u);
+    EXPECT_TRUE(calls().empty()) << "a copy made ahead is not live";
+    EXPECT_EQ(engine().Find("Root"), nullptr);
+    GameObject* before = engine().CreateObject("Made after the copy");
+
+    std::vector<GameObject*> madeAhead;
+    for (const auto& o : t->ahead->All()) madeAhead.push_back(o.get());
+    GameObject* a = engine().Instantiate(t, {0, 2, 0}, Identity());
+    EXPECT_EQ(a, madeAhead[0]) << "the first Instantiate takes the copy";
+    EXPECT_TRUE(t->ahead->Empty());
+    GameObject* b = engine().Instantiate(t, {0, 4, 0}, Identity());  // none waits: copied as before
+    ASSERT_NE(b, a);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Root:Awake", "Root:OnEnable", "Hand:Awake", "Hand:OnEnable",
+                                                 "Root:Awake", "Root:OnEnable", "Hand:Awake", "Hand:OnEnable"}));
+    EXPECT_GT(a->Id(), before->Id()) << "ids are given as it goes live: draw order is the order of instantiation";
+    for (GameObject* root : {a, b}) {
+        ASSERT_EQ(root->Children().size(), 1u);
+        ASSERT_EQ(root->Children()[0]->Children().size(), 1u);
+        GameObject* hand = root->Children()[0]->Children()[0];
+        EXPECT_EQ(root->GetComponent<Probe>()->target.Get(), hand);
+        EXPECT_EQ(hand->GetComponent<Probe>()->target.Get(), root);
+        for (GameObject* o : {root, root->Children()[0], hand}) EXPECT_EQ(engine().FindById(o->Id()), o);
+    }
+    EXPECT_EQ(a->Position(), Vec3(0, 2, 0));
+    Step();
+    EXPECT_EQ(std::count(ProbeCalls().begin(), ProbeCalls().end(), "Hand:Start"), 2);
+
+    engine().MakeAhead(t, 1);  // the next announcement makes the next copy; a second waits for none
+    engine().MakeAhead(t, 1);
+    EXPECT_EQ(t->ahead->Count(), 3u);
+}

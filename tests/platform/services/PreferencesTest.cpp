@@ -37,8 +37,14 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
     PlayerPrefs::SetInt("Low", INT_MIN);
     PlayerPrefs::SetInt("High", INT_MAX);
     PlayerPrefs::SetString("msLoad", "ünïcode \"quoted\"\nline");
+    // Past the entries the store makes ahead for new keys, and a key longer than their room.
+    const std::string longKey(80, 'k');
+    PlayerPrefs::SetInt("Fifth", 5);
+    PlayerPrefs::SetString(longKey, "long");
     PlayerPrefs::Save();
     Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Fifth"), 5);
+    EXPECT_EQ(PlayerPrefs::GetString(longKey), "long");
     EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 15);
     EXPECT_EQ(PlayerPrefs::GetInt("Low"), INT_MIN);
     EXPECT_EQ(PlayerPrefs::GetInt("High"), INT_MAX);
