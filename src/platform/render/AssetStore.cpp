@@ -134,9 +134,22 @@ void AssetStore::DecodeAhead(const std::string& root, const std::string& scene) 
         if (auto c = o.find("children"); c != o.end() && c->is_array())
             for (auto& child : *c) objects(child);
     };
+    // What a script's start puts on the first frame (an overlay made from a template) is in no object of the file;
+    // the scene lists it under "shownAtStart", as sprite or template paths.
+    auto listed = [&](const nlohmann::json& path) {
+        if (!path.is_string()) return;
+        const std::string& p = path.get_ref<const std::string&>();
+        if (EndsWith(p, ".png")) return add(p);
+        if (!EndsWith(p, ".json")) return;
+        auto file = Files::Read(Files::Join(root, p), 4u << 20);
+        auto made = file ? nlohmann::json::parse(*file, nullptr, false) : nlohmann::json();
+        if (made.is_object() && made.contains("object")) objects(made["object"]);
+    };
     // A field of the wrong kind is the scene loader's to report; here it only ends the guessing.
     try {
         for (auto& o : data["objects"]) objects(o);
+        if (auto start = data.find("shownAtStart"); start != data.end() && start->is_array())
+            for (auto& path : *start) listed(path);
     } catch (const nlohmann::json::exception&) {
     }
 }

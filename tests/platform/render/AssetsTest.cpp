@@ -108,15 +108,19 @@ void WritePng(const std::string& path, bool alphaChannel, Uint8 oneAlpha = 255) 
 }
 
 // The start scene's pictures are decoded while the window opens: those its active objects' enabled renderers
-// and images draw (not those a script only names), through the atlas page that holds them, and handed to the
-// store that names them.
+// and images draw (not those a script only names), through the atlas page that holds them, and those the scene
+// lists as shown at its start (a template's, a sprite), and handed to the store that names them.
 TEST_F(AssetsTest, TheStartScenesShownPicturesAreDecodedAheadAndHandedOver) {
     const std::string root = dataDir + "/ahead";
     std::filesystem::create_directories(root + "/scenes");
     std::filesystem::create_directories(root + "/sprites");
-    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown", "named"}) WritePng(root + "/sprites/" + name + ".png", true);
+    std::filesystem::create_directories(root + "/templates");
+    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown", "named", "overlay", "listed"}) WritePng(root + "/sprites/" + name + ".png", true);
+    std::ofstream(root + "/templates/overlay.json") << R"({"object": {"name": "O", "components": [
+      {"type": "SpriteRenderer", "sprite": "sprites/overlay.png"}]}})";
     std::ofstream(root + "/sprites/sprites.json") << R"({"packed.png": {"atlas": "page.png", "rect": [0, 0, 2, 2]}})";
-    std::ofstream(root + "/scenes/Start.json") << R"({"objects": [
+    std::ofstream(root + "/scenes/Start.json") << R"({"shownAtStart": ["templates/overlay.json", "sprites/listed.png", 7],
+      "objects": [
       {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/packed.png"}]},
       {"name": "B", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "sprites/hidden.png"}],
        "children": [{"name": "C", "components": [{"type": "SpriteRenderer", "sprite": "sprites/child-of-hidden.png"}]}]},
@@ -127,7 +131,7 @@ TEST_F(AssetsTest, TheStartScenesShownPicturesAreDecodedAheadAndHandedOver) {
     AssetStore::DecodeAhead(root, "Start");
     auto& store = engine().GetAssets();
     for (auto [name, ahead] : {std::pair{"page", true}, {"shown", true}, {"hidden", false}, {"child-of-hidden", false},
-                               {"disabled", false}, {"named", false}}) {
+                               {"disabled", false}, {"named", false}, {"overlay", true}, {"listed", true}}) {
         auto t = store.LoadTexture(root + "/sprites/" + name + ".png");
         EXPECT_EQ(t->decoding.valid(), ahead) << name;
         EXPECT_NE(AssetStore::Pixels(*t), nullptr) << name;
