@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/backend/Backend.h"
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
@@ -145,7 +146,9 @@ void Engine::ForgetTemplates() {
 
 void Engine::WarmUp(const TemplatePtr& templ, int spares) {
     if (!templ) return;
-    for (auto& t : templ->textures) assets_->WarmUp(t);
+    // A run that draws only for a screenshot decodes a picture when the screenshot asks for it.
+    if (backend_->DrawsEveryFrame())
+        for (auto& t : templ->textures) assets_->Announce(t);
     if (!templ->prototype || templ->prototype->Count() != 1 || !templ->spares) return;
     BuiltObjects& kept = *templ->spares;
     size_t wanted = std::min(kept.Capacity(), static_cast<size_t>(std::max(spares, 0)));

@@ -73,11 +73,7 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient(HttpOptions o) : options(o) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-}
+HttpClient::HttpClient(HttpOptions o) : options(o) {}
 
 HttpClient::~HttpClient() {
     while (!transfers_.empty()) Remove(transfers_.size() - 1);
@@ -93,6 +89,13 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
         return request;
     };
     if (!IsWebAddress(url)) return fail("not an http or https address: " + url);
+    // Made with the first request: starting the web library (its TLS above all) costs megabytes of memory that
+    // a game which asks nothing of the web never needs.
+    if (!multi_) {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi_ = curl_multi_init();
+    }
     if (!multi_) return fail("web requests are not available");
 
     auto t = std::make_unique<Transfer>();
