@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         options.backend = std::make_unique<eng::HeadlessBackend>(cl->width, cl->height, false);
     } else {
         // The start scene's pictures decode on worker threads while the window opens, which takes as long. The
-        // web library loads once the first frame is shown: a request asked for before that starts then.
+        // web library loads after the first frame is shown, and only once a request asks for it.
         eng::CurlLibrary::Defer();
         eng::AssetStore::DecodeAhead(eng::Engine::DefaultAssetDir(), cl->scene);
         auto window = eng::SdlBackend::Create(cl->width, cl->height, !cl->sizeGiven, error);
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
                 recorder.Frame(engine);
                 if (engine.FrameCount() == 1) {
                     eng::Debug::Log("first frame shown");
-                    eng::CurlLibrary::LoadInBackground();
+                    eng::CurlLibrary::AllowLoad();
                 }
             }
             engine.Shutdown();

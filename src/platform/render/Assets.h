@@ -26,6 +26,11 @@ struct Texture {
     bool missing = false;  // no file or no picture in it: nothing is drawn
     bool opaque = false;   // every pixel fully covers: drawn without blending when not faded
     std::future<SDL_Surface*> decoding;  // a warm-up under way
+    // Pixels that were shown (or guessed to be, by a decode ahead) and are not shown in a later frame are let go;
+    // what was warmed up for the scene is kept, as it is coming.
+    bool releasable = false;
+    bool pinned = false;
+    unsigned shownStamp = 0;  // the last drawn frame that showed it
     bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid()); }
     ~Texture();
 };

@@ -142,8 +142,27 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
     SDL_RenderClear(r);
+    ReleaseHidden(e);
     DrawSprites(e, r);
     DrawUI(e, r);
+}
+
+// Pictures nothing shows any more (a card tapped away, a board closed, a guess of the decode ahead that the first
+// frame did not need) are let go before this frame's textures are made, so that the two are never held at once.
+// Hidden by a zero alpha counts as shown: a fade must not decode again.
+void Renderer2D::ReleaseHidden(Engine& e) {
+    if (++frame_ == 0) frame_ = 1;  // 0 is "never shown"
+    for (auto* s : e.renderers)
+        if (s->IsActiveAndEnabled() && s->sprite && s->sprite->texture) s->sprite->texture->shownStamp = frame_;
+    for (auto* rect : e.uiRects) {
+        if (!rect->GetGameObject().ActiveInHierarchy()) continue;
+        Canvas* canvas = rect->GetCanvas();
+        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+        if (auto* img = rect->GetGameObject().GetComponent<UIImage>(); img && img->IsEnabled() && img->sprite &&
+                                                                       img->sprite->texture)
+            img->sprite->texture->shownStamp = frame_;
+    }
+    e.GetAssets().ReleaseNotShown(frame_);
 }
 
 void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {

@@ -21,6 +21,8 @@ public:
 private:
     void DrawSprites(Engine& engine, SDL_Renderer* renderer);
     void DrawUI(Engine& engine, SDL_Renderer* renderer);
+    void ReleaseHidden(Engine& engine);
+    unsigned frame_ = 0;
     std::vector<SpriteRenderer*> sprites_;
     struct UIEntry {
         int order;

@@ -30,6 +30,8 @@ const CurlLibrary* Load() {
 std::mutex gMutex;
 std::shared_future<const CurlLibrary*> gLoading;  // valid once a load began, in the background or not
 bool gDeferred = false;
+bool gAllowed = false;  // a deferred load may begin
+bool gWanted = false;   // a request waits for the library
 
 }  // namespace
 
@@ -41,6 +43,24 @@ void CurlLibrary::Defer() {
 void CurlLibrary::LoadInBackground() {
     std::lock_guard<std::mutex> lock(gMutex);
     if (!gLoading.valid()) gLoading = std::async(std::launch::async, Load).share();
+}
+
+void CurlLibrary::AllowLoad() {
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gAllowed = true;
+        if (!gWanted) return;
+    }
+    LoadInBackground();
+}
+
+void CurlLibrary::Wanted() {
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gWanted = true;
+        if (!gAllowed) return;
+    }
+    LoadInBackground();
 }
 
 bool CurlLibrary::Ready() {

@@ -26,6 +26,12 @@ struct CurlLibrary {
     static void Defer();
     // Starts loading (and initialising) the library on a worker thread, once; later calls do nothing.
     static void LoadInBackground();
+    // The first frame is out: from now on a deferred library loads in the background as soon as a request waits
+    // for it (at once if one already does). A game that asks nothing of the web never loads it, and so never
+    // pays for its TLS start (megabytes).
+    static void AllowLoad();
+    // A request waits for the deferred library: starts its background load once that is allowed.
+    static void Wanted();
     // True when Get would not wait for a background load: the library is loaded (or failed to load), or no load
     // began and none is deferred.
     static bool Ready();

@@ -97,6 +97,8 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
     // While the web library loads in the background the request waits for it, and a poll starts it.
     if (CurlLibrary::Ready()) {
         if (!Start(*t)) return request;
+    } else {
+        CurlLibrary::Wanted();
     }
     transfers_.push_back(std::move(t));
     return request;

@@ -179,7 +179,7 @@ TEST_F(HttpClientTest, RequestsWaitForADeferredWebLibraryAndThenStart) {
     dropped.reset();
     Step();
     EXPECT_EQ(http.Pending(), 2u);
-    eng::CurlLibrary::LoadInBackground();
+    eng::CurlLibrary::AllowLoad();  // the first frame is out and requests wait: the load starts
     StepUntilDone(big);
     StepUntilDone(binary);
     EXPECT_NE(big->error.find("larger than 1000 bytes"), std::string::npos) << big->error;
