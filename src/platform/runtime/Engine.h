@@ -164,6 +164,7 @@ public:
     AudioSystem& GetAudio() { return *audio_; }
     Preferences& GetPrefs() { return *prefs_; }
     Backend& GetBackend() { return *backend_; }
+    Renderer2D& GetRenderer2D() { return *renderer2d_; }
     // Web requests, moved along in step 1 of every frame.
     HttpClient& GetHttp() { return *http_; }
     // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).
