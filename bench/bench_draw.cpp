@@ -2,22 +2,40 @@
 // (the software renderer that screenshots use), each beside its floor in the same run: a minimal SDL2
 // program's loop that draws one balloon texture 200 times with SDL_RenderCopyEx at the same on-screen size.
 // Only the drawing is timed: clear, the draws, a one-pixel read back (so that queued GPU work is finished
-// inside the timing) and, in a window, the present.
+// inside the timing) and, in a window, the present. cpu_ms is the CPU time of all the process's threads a
+// frame (llvmpipe rasterises on threads of its own), which the other programs on a shared machine sway less
+// than the wall time.
+// `bench_draw --shot DIR` (under xvfb-run) instead writes the game's frame on the GPU path drawn with and
+// without the sprites' outlines (trimmed.png, whole.png) and says how many pixels differ.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "BalloonScene.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/SdlBackend.h"
+#include "platform/render/Renderer2D.h"
 #include "platform/services/Files.h"
 
 namespace {
 
 constexpr int kW = 540, kH = 960, kBalloons = 200;
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void CountCpu(benchmark::State& state, double since) {
+    if (state.iterations() > 0) state.counters["cpu_ms"] = (CpuMs() - since) / static_cast<double>(state.iterations());
+}
 
 void Finish(SDL_Renderer* r, bool present) {
     Uint32 px = 0;
@@ -64,12 +82,14 @@ void Floor(benchmark::State& state, SDL_Renderer* r, bool present) {
         at[i] = {eng::Random::Range(0.0f, kW - bw), eng::Random::Range(0.0f, kH - bh), bw, bh};
         angle[i] = eng::Random::Range(-15.0f, 15.0f);
     }
+    double cpu = CpuMs();
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 135, 204, 250, 255);
         SDL_RenderClear(r);
         for (int i = 0; i < kBalloons; ++i) SDL_RenderCopyExF(r, t, &from, &at[i], angle[i], nullptr, SDL_FLIP_NONE);
         Finish(r, present);
     }
+    CountCpu(state, cpu);
     SDL_DestroyTexture(t);
 }
 
@@ -77,10 +97,12 @@ void Balloons(benchmark::State& state, std::unique_ptr<eng::Backend> backend, bo
     Game g = MakeGame(kBalloons, std::move(backend));
     SDL_Renderer* r = g.engine->GetBackend().Renderer();
     g.engine->Draw();  // the textures are made by the first drawn frame
+    double cpu = CpuMs();
     for (auto _ : state) {
         g.engine->Draw();
         Finish(r, present);
     }
+    CountCpu(state, cpu);
     state.counters["in_view"] = g.InFlight();
 }
 
@@ -119,4 +141,49 @@ static void BM_DrawBalloons200_Headless(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawBalloons200_Headless)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-BENCHMARK_MAIN();
+namespace {
+
+// The game's frame on the GPU path, drawn with outlines and with whole rectangles: the look must not change.
+int Shots(const std::string& dir) {
+    SDL_Init(SDL_INIT_EVENTS);
+    std::string error;
+    auto w = eng::SdlBackend::Create(kW, kH, false, error);
+    if (!w) {
+        std::fprintf(stderr, "no window (run under xvfb-run): %s\n", error.c_str());
+        return 1;
+    }
+    Game g = MakeGame(kBalloons, std::move(w));
+    SDL_Renderer* r = g.engine->GetBackend().Renderer();
+    std::vector<Uint32> frames[2];
+    for (int whole = 0; whole < 2; ++whole) {
+        g.engine->GetRenderer2D().trimMargins = whole == 0;
+        g.engine->Draw();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch);
+        frames[whole].assign(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + kW * kH);
+        std::string file = dir + (whole ? "/whole.png" : "/trimmed.png");
+        if (IMG_SavePNG(s, file.c_str()) != 0) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        SDL_FreeSurface(s);
+        SDL_RenderPresent(r);
+    }
+    int differ = 0, most = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i)
+        if (frames[0][i] != frames[1][i]) {
+            ++differ;
+            for (int shift = 0; shift < 32; shift += 8)
+                most = std::max(most, std::abs(static_cast<int>((frames[0][i] >> shift) & 255) -
+                                               static_cast<int>((frames[1][i] >> shift) & 255)));
+        }
+    std::printf("%d of %d pixels differ, by at most %d\n", differ, kW * kH, most);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--shot") == 0) return Shots(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

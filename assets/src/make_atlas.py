@@ -24,7 +24,10 @@ PAGES = [
     ('atlas-play', ['balloon-*', 'burst-*', 'points-*']),
     ('atlas-hud', ['cloud-*', 'digit-*', 'heart-*', 'icon-*', 'caption-target', 'btn-pause', 'btn-music-*',
                    'btn-play', 'btn-home', 'btn-replay']),
-    ('atlas-menu', ['mode-*', 'btn-*', 'tile-frame', 'ad-frame', 'hand-tap', 'title-logo']),
+    # The title screen's page holds what its first frame shows and nothing else: a first frame waits for its
+    # pages' decode and upload. The mode screen's tiles and the other buttons go on a page of their own.
+    ('atlas-menu', ['title-logo', 'tile-frame', 'btn-start', 'ad-frame', 'btn-bundles']),
+    ('atlas-modes', ['mode-*', 'btn-*', 'hand-tap']),
 ]
 
 # Sprites whose metadata differs from the default (384 pixels a world unit, pivot in the centre).
@@ -79,7 +82,7 @@ def main():
     svg_dir, out_dir, manifest_path = sys.argv[1:4]
     os.makedirs(out_dir, exist_ok=True)
     sprites = {n[:-4]: open(os.path.join(svg_dir, n)).read() for n in sorted(os.listdir(svg_dir)) if n.endswith('.svg')}
-    manifest, taken = {}, set()
+    manifest, taken, written = {}, set(), set()
     for page, patterns in PAGES:
         names = [n for n in sprites if n not in taken and any(fnmatch.fnmatch(n, p) for p in patterns)]
         if not names:
@@ -99,11 +102,16 @@ def main():
                 manifest[n + '.png'] = entry
             doc = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
                    f'viewBox="0 0 {width} {height}">\n' + '\n'.join(parts) + '\n</svg>\n')
+            written.add(name)
             path = os.path.join(out_dir, name + '.svg')
             old = open(path).read() if os.path.exists(path) else None
             if old != doc:
                 with open(path, 'w') as fh:
                     fh.write(doc)
+    # A page that is no longer made (its sprites moved) would otherwise be rendered again from its old drawing.
+    for old_page in os.listdir(out_dir):
+        if old_page.endswith('.svg') and old_page[:-4] not in written:
+            os.remove(os.path.join(out_dir, old_page))
     for n, meta in META.items():
         if n in sprites and n not in taken:
             manifest[n + '.png'] = meta

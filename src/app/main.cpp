@@ -17,6 +17,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/services/AdServices.h"
+#include "platform/services/CurlLibrary.h"
 #include "platform/backend/SdlBackend.h"
 
 namespace {
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         options.backend = std::make_unique<eng::HeadlessBackend>(cl->width, cl->height, false);
     } else {
-        // The start scene's pictures decode on worker threads while the window opens, which takes as long.
+        // The start scene's pictures decode on worker threads while the window opens, which takes as long. The
+        // web library loads after the first frame is shown, and only once a request asks for it.
+        eng::CurlLibrary::Defer();
         eng::AssetStore::DecodeAhead(eng::Engine::DefaultAssetDir(), cl->scene);
         auto window = eng::SdlBackend::Create(cl->width, cl->height, !cl->sizeGiven, error);
         if (!window) {
@@ -126,7 +129,10 @@ int main(int argc, char** argv) {
                 last = now;
                 engine.Step(dt);
                 recorder.Frame(engine);
-                if (engine.FrameCount() == 1) eng::Debug::Log("first frame shown");
+                if (engine.FrameCount() == 1) {
+                    eng::Debug::Log("first frame shown");
+                    eng::CurlLibrary::AllowLoad();
+                }
             }
             engine.Shutdown();
         }

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +21,17 @@
 namespace eng {
 
 namespace {
+
+// Pictures are blocks of megabytes, freed as soon as nothing shows them. glibc hands such a block back to the
+// system only while it is above its mapping threshold, and it raises that threshold to the size of each big
+// block freed: after the first picture's free, the next pictures would stay in the heap once freed. A fixed
+// threshold keeps each picture in a mapping of its own, given back when it goes.
+void KeepPicturesInTheirOwnMappings() {
+#if defined(__GLIBC__)
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
+    (void)set;
+#endif
+}
 
 // Pixels that cover all they are drawn over (a gradient, a photo) need no blending, which is most of the cost
 // of a full-screen picture on a renderer that blends in software: their surface says so by its blend mode.
@@ -65,6 +79,18 @@ std::unordered_map<std::string, std::future<SDL_Surface*>>& Ahead() {
     return ahead;
 }
 
+// Lets go of a picture's pixels (decoded or on the way, surface and texture); its file brings them back.
+void DropPixels(Texture& t) {
+    if (t.decoding.valid())
+        if (SDL_Surface* s = t.decoding.get()) SDL_FreeSurface(s);
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.surface) SDL_FreeSurface(t.surface);
+    t.texture = nullptr;
+    t.textureOwner = nullptr;
+    t.surface = nullptr;
+    t.releasable = false;
+}
+
 void DropAhead() {
     for (auto& [file, decoding] : Ahead())
         if (SDL_Surface* s = decoding.get()) SDL_FreeSurface(s);
@@ -106,6 +132,7 @@ void AssetStore::DecodeAhead(const std::string& root, const std::string& scene) 
     auto data = nlohmann::json::parse(*text, nullptr, false);
     if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) return;
     IMG_Init(IMG_INIT_PNG);  // before the workers, as the store does
+    KeepPicturesInTheirOwnMappings();
     std::unordered_map<std::string, nlohmann::json> manifests;
     auto add = [&](const std::string& path) {
         std::filesystem::path p(path);
@@ -134,9 +161,22 @@ void AssetStore::DecodeAhead(const std::string& root, const std::string& scene) 
         if (auto c = o.find("children"); c != o.end() && c->is_array())
             for (auto& child : *c) objects(child);
     };
+    // What a script's start puts on the first frame (an overlay made from a template) is in no object of the file;
+    // the scene lists it under "shownAtStart", as sprite or template paths.
+    auto listed = [&](const nlohmann::json& path) {
+        if (!path.is_string()) return;
+        const std::string& p = path.get_ref<const std::string&>();
+        if (EndsWith(p, ".png")) return add(p);
+        if (!EndsWith(p, ".json")) return;
+        auto file = Files::Read(Files::Join(root, p), 4u << 20);
+        auto made = file ? nlohmann::json::parse(*file, nullptr, false) : nlohmann::json();
+        if (made.is_object() && made.contains("object")) objects(made["object"]);
+    };
     // A field of the wrong kind is the scene loader's to report; here it only ends the guessing.
     try {
         for (auto& o : data["objects"]) objects(o);
+        if (auto start = data.find("shownAtStart"); start != data.end() && start->is_array())
+            for (auto& path : *start) listed(path);
     } catch (const nlohmann::json::exception&) {
     }
 }
@@ -151,6 +191,7 @@ Texture::~Texture() {
 AssetStore::AssetStore(std::string root, AudioSystem& audio) : root_(std::move(root)), audio_(audio) {
     // Loading the decoder here, once, leaves the worker threads nothing to set up.
     IMG_Init(IMG_INIT_PNG);
+    KeepPicturesInTheirOwnMappings();
 }
 
 AssetStore::~AssetStore() {
@@ -173,6 +214,7 @@ std::shared_ptr<Texture> AssetStore::LoadTexture(const std::string& path) {
     tex->file = Resolve(path);
     if (auto ahead = Ahead().find(tex->file); ahead != Ahead().end()) {
         tex->decoding = std::move(ahead->second);
+        tex->releasable = true;  // a guess: the first frame that does not show it lets it go
         Ahead().erase(ahead);
     }
     if (!PngSize(tex->file, tex->width, tex->height)) {
@@ -206,10 +248,30 @@ void AssetStore::WarmUp(Texture& t) {
     t.decoding = DecodeWorkers::Start(t.file, DecodeFile);  // no allocation: a board may show mid-game
 }
 
+void AssetStore::Hold(const std::shared_ptr<Texture>& texture) {
+    if (std::find(warmed_.begin(), warmed_.end(), texture) == warmed_.end()) warmed_.push_back(texture);
+}
+
 void AssetStore::WarmUp(const std::shared_ptr<Texture>& texture) {
     if (!texture) return;
+    Hold(texture);
+    texture->pinned = true;
     WarmUp(*texture);
-    if (std::find(warmed_.begin(), warmed_.end(), texture) == warmed_.end()) warmed_.push_back(texture);
+}
+
+void AssetStore::Announce(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return;
+    Hold(texture);
+    announced_ = true;
+}
+
+void AssetStore::StartAnnounced() {
+    if (!announced_) return;
+    announced_ = false;
+    for (auto& t : warmed_) {
+        t->pinned = true;
+        WarmUp(*t);
+    }
 }
 
 void AssetStore::WarmUp(const nlohmann::json& ref) {
@@ -225,16 +287,34 @@ void AssetStore::ReleaseUnused() {
         long warmed = std::count(warmed_.begin(), warmed_.end(), tex);
         if (used.count(tex.get()) || warmed || tex.use_count() > 1 + SpritesOf(*tex)) continue;
         if (tex->file.empty()) continue;
-        if (tex->decoding.valid())
-            if (SDL_Surface* s = tex->decoding.get()) SDL_FreeSurface(s);
-        if (tex->texture) SDL_DestroyTexture(tex->texture);
-        if (tex->surface) SDL_FreeSurface(tex->surface);
-        tex->texture = nullptr;
-        tex->textureOwner = nullptr;
-        tex->surface = nullptr;
+        DropPixels(*tex);
     }
+    // What this load warmed up is decoded ahead; what the new scene announces from now on is kept for it.
+    for (auto& tex : warmed_) tex->pinned = false;
     warmed_.clear();
+    announced_ = false;
     DropAhead();
+}
+
+void AssetStore::ReleaseNotShown(unsigned stamp) {
+    size_t made = 0;
+    bool dropped = false;
+    for (auto& [path, tex] : textures_) {
+        if (tex->shownStamp == stamp) tex->releasable = true;
+        else if (tex->releasable && !tex->pinned && !tex->file.empty()) {
+            DropPixels(*tex);
+            dropped = true;
+        }
+        made += tex->texture != nullptr;
+    }
+    // Decodes and uploads leave the heaps with free room that the allocator keeps; once the pictures a screen
+    // shows have changed (their surfaces gone into textures, or pictures let go), it is given back.
+    if (dropped || made != texturesMade_) {
+        texturesMade_ = made;
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
 }
 
 long AssetStore::SpritesOf(const Texture& t) const {

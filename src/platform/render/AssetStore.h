@@ -35,8 +35,15 @@ public:
     // What a scene lists to warm up is held through the next ReleaseUnused, which comes as that scene loads.
     void WarmUp(const std::shared_ptr<Texture>& texture);
     void WarmUp(const nlohmann::json& ref);  // a sprite reference, as LoadSprite takes
+    // Held for the scene as WarmUp holds it, but only from the next StartAnnounced, which decodes it: until then
+    // pixels decoded ahead and not shown are let go as any others.
+    void Announce(const std::shared_ptr<Texture>& texture);
+    void StartAnnounced();
     // Drops the pixels of every picture that nothing holds a sprite of any more (a scene that is gone).
     void ReleaseUnused();
+    // Drops the pixels of every picture that was shown before (or decoded ahead) but not in the drawn frame
+    // `stamp` (Texture::shownStamp), unless it was warmed up for the scene; it is decoded again when shown.
+    void ReleaseNotShown(unsigned stamp);
     // "sprites/x.png", or {"texture": ..., "rect": [x, y, w, h], "pivot": [x, y], "ppu": n}
     SpritePtr LoadSprite(const nlohmann::json& ref);
     AudioClipPtr LoadClip(const std::string& path);
@@ -53,7 +60,10 @@ public:
 private:
     const nlohmann::json& Manifest(const std::string& folder);
     long SpritesOf(const Texture& texture) const;
+    void Hold(const std::shared_ptr<Texture>& texture);
     std::vector<std::shared_ptr<Texture>> warmed_;
+    bool announced_ = false;  // something in warmed_ waits for StartAnnounced
+    size_t texturesMade_ = 0;  // seen by the last ReleaseNotShown
     std::string root_;
     AudioSystem& audio_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;

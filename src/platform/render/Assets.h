@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -26,6 +27,18 @@ struct Texture {
     bool missing = false;  // no file or no picture in it: nothing is drawn
     bool opaque = false;   // every pixel fully covers: drawn without blending when not faded
     std::future<SDL_Surface*> decoding;  // a warm-up under way
+    // Pixels that were shown (or guessed to be, by a decode ahead) and are not shown in a later frame are let go;
+    // what was warmed up for the scene is kept, as it is coming.
+    bool releasable = false;
+    bool pinned = false;
+    unsigned shownStamp = 0;  // the last drawn frame that showed it
+    // Where the picture shows anything, by cells of kCoverCell² pixels (one byte each, non-zero: some pixel
+    // is not fully clear); kept by the renderer from the pixels it uploads, so that a sprite can be drawn
+    // without its clear margins. Empty: not known (every sprite of it is drawn as its whole rectangle).
+    static constexpr int kCoverCell = 8;
+    std::vector<std::uint8_t> cover;
+    int coverColumns = 0;
+    unsigned coverStamp = 0;  // changes whenever cover is made again
     bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid()); }
     ~Texture();
 };
@@ -38,6 +51,15 @@ struct Sprite {
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 384;
     Vec2 size{0, 0};  // world units when the picture is stretched (a small gradient); zero: rect / pixelsPerUnit
+    // The part of the rectangle that shows anything, as a strip of trapezoids between rows (rect pixels, y down
+    // from its top; left and right edge at each row), made by the renderer from the texture's cover.
+    struct Outline {
+        static constexpr int kRows = 5;
+        int rows = 0;  // 0: the whole rectangle
+        float y[kRows], left[kRows], right[kRows];
+        unsigned stamp = 0;  // the texture's coverStamp it was made from; 0: not made yet
+    };
+    Outline outline;
     Vec2 WorldSize() const {
         return size.x > 0 && size.y > 0 ? size : Vec2{rect.width / pixelsPerUnit, rect.height / pixelsPerUnit};
     }

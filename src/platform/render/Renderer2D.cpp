@@ -16,11 +16,118 @@
 #include "platform/render/UIText.h"
 
 namespace eng {
+
+// Where a picture shows anything, by cells, for drawing its sprites without their clear margins: a GPU
+// samples and blends every pixel of what it is given, see-through or not. Cells in which some pixel is not
+// fully clear are marked.
+void CoverOf(Texture& t, SDL_Surface* s) {
+    static unsigned stamps = 0;
+    t.cover.clear();
+    t.coverColumns = 0;
+    if (SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->format->Amask == 0) return;
+    constexpr int kCell = Texture::kCoverCell;
+    int columns = (s->w + kCell - 1) / kCell, rows = (s->h + kCell - 1) / kCell;
+    t.cover.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    t.coverColumns = columns;
+    t.coverStamp = ++stamps;
+    const Uint32 amask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        std::uint8_t* cells = &t.cover[static_cast<std::size_t>(y / kCell) * static_cast<std::size_t>(columns)];
+        for (int c = 0; c < columns; ++c) {
+            if (cells[c]) continue;
+            Uint32 any = 0;
+            for (int x = c * kCell, end = std::min(s->w, x + kCell); x < end; ++x) any |= row[x];
+            if (any & amask) cells[c] = 1;
+        }
+    }
+}
+
+// The outline of a sprite from its texture's cover: the rows that show anything, cut into a few bands, each a
+// trapezoid whose sides are moved out until no shown pixel, widened by one pixel for the filtering's reach,
+// lies outside. Bands are cut evenly; a sprite whose outline would save little keeps its rectangle.
+void MakeOutline(Sprite& sp) {
+    Sprite::Outline& o = sp.outline;
+    const Texture& t = *sp.texture;
+    o.stamp = t.coverStamp;
+    o.rows = 0;
+    constexpr int kCell = Texture::kCoverCell;
+    int rx = static_cast<int>(std::lround(sp.rect.x)), ry = static_cast<int>(std::lround(sp.rect.y));
+    int rw = static_cast<int>(std::lround(sp.rect.width)), rh = static_cast<int>(std::lround(sp.rect.height));
+    if (t.cover.empty() || rw < 4 * kCell || rh < 4 * kCell || rx < 0 || ry < 0 || rx + rw > t.width ||
+        ry + rh > t.height)
+        return;
+    int columns = t.coverColumns, cellRows = static_cast<int>(t.cover.size()) / columns;
+    // The shown span of a texture row, in rect pixels (right end exclusive), one pixel wider each side; or
+    // none (left > right).
+    auto span = [&](int ty, float& left, float& right) {
+        left = 1e9f;
+        right = -1e9f;
+        for (int cr = std::max(0, (ty - 1) / kCell); cr <= std::min(cellRows - 1, (ty + 1) / kCell); ++cr) {
+            const std::uint8_t* cells = &t.cover[static_cast<std::size_t>(cr) * static_cast<std::size_t>(columns)];
+            int c0 = rx / kCell, c1 = (rx + rw - 1) / kCell, lo = -1, hi = -1;
+            for (int c = c0; c <= c1; ++c)
+                if (cells[c]) {
+                    if (lo < 0) lo = c;
+                    hi = c;
+                }
+            if (lo < 0) continue;
+            left = std::min(left, static_cast<float>(std::max(rx, lo * kCell - 1) - rx));
+            right = std::max(right, static_cast<float>(std::min(rx + rw, (hi + 1) * kCell + 1) - rx));
+        }
+    };
+    float l, r;
+    int top = 0, bottom = rh;
+    while (top < rh && (span(ry + top, l, r), l > r)) ++top;
+    while (bottom > top && (span(ry + bottom - 1, l, r), l > r)) --bottom;
+    if (top >= bottom) return;
+    constexpr int kBands = Sprite::Outline::kRows - 1;
+    float ys[kBands + 1], ls[kBands + 1], rs[kBands + 1];
+    for (int b = 0; b <= kBands; ++b) {
+        ys[b] = static_cast<float>(top + (bottom - top) * b / kBands);
+        // Each band's sides start at its end rows' spans and move out until every row of the band is inside.
+        int row = std::clamp(static_cast<int>(ys[b]) - (b == kBands ? 1 : 0), top, bottom - 1);
+        span(ry + row, ls[b], rs[b]);
+        if (ls[b] > rs[b]) ls[b] = rs[b] = static_cast<float>(rw) / 2;
+    }
+    for (int b = 0; b < kBands; ++b) {
+        float outL = 0, outR = 0, h = ys[b + 1] - ys[b];
+        for (int y = static_cast<int>(ys[b]); y < static_cast<int>(ys[b + 1]); ++y) {
+            span(ry + y, l, r);
+            if (l > r) continue;
+            for (float at : {static_cast<float>(y), static_cast<float>(y + 1)}) {
+                float f = (at - ys[b]) / h;
+                outL = std::max(outL, ls[b] + (ls[b + 1] - ls[b]) * f - l);
+                outR = std::max(outR, r - (rs[b] + (rs[b + 1] - rs[b]) * f));
+            }
+        }
+        // Moving a shared corner out only widens the band before it, so earlier bands stay covered.
+        ls[b] -= outL;
+        ls[b + 1] -= outL;
+        rs[b] += outR;
+        rs[b + 1] += outR;
+    }
+    float area = 0;
+    for (int b = 0; b <= kBands; ++b) {
+        ls[b] = std::max(0.0f, ls[b]);
+        rs[b] = std::min(static_cast<float>(rw), rs[b]);
+        if (b > 0) area += (ys[b] - ys[b - 1]) * ((rs[b] - ls[b]) + (rs[b - 1] - ls[b - 1])) / 2;
+    }
+    // Drawing the outline costs a few more triangles than the rectangle; it pays when it leaves out enough.
+    if (area > 0.85f * static_cast<float>(rw) * static_cast<float>(rh)) return;
+    for (int b = 0; b <= kBands; ++b) {
+        o.y[b] = ys[b];
+        o.left[b] = ls[b];
+        o.right[b] = rs[b];
+    }
+    o.rows = kBands + 1;
+}
+
 namespace {
 
 // The texture of a picture for this renderer, made from its pixels the first time it is drawn; the pixels are
 // then let go, as the texture holds its own copy.
-SDL_Texture* TextureFor(Texture& t, SDL_Renderer* r) {
+SDL_Texture* TextureFor(Texture& t, SDL_Renderer* r, bool cover) {
     if (t.texture && t.textureOwner == r) return t.texture;
     if (t.texture) {
         SDL_DestroyTexture(t.texture);
@@ -35,6 +142,7 @@ SDL_Texture* TextureFor(Texture& t, SDL_Renderer* r) {
     SDL_GetSurfaceBlendMode(pixels, &mode);
     t.opaque = mode == SDL_BLENDMODE_NONE;
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    if (cover && !t.opaque) CoverOf(t, pixels);
     if (!t.file.empty()) {
         SDL_FreeSurface(t.surface);
         t.surface = nullptr;
@@ -57,13 +165,38 @@ void Tint(SDL_Texture* tex, SDL_Color c) {
     SDL_SetTextureAlphaMod(tex, c.a);
 }
 
+// A sprite's outline through the corners of its rectangle, as one strip of triangles.
+void DrawOutline(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& src, const Sprite::Outline& o,
+                 const SDL_FPoint corners[4], SDL_Color c, bool flipX) {
+    SDL_Vertex v[2 * Sprite::Outline::kRows];
+    const SDL_FPoint &bl = corners[0], &tl = corners[2], &tr = corners[3];
+    float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
+    for (int i = 0; i < o.rows; ++i)
+        for (int side = 0; side < 2; ++side) {
+            float x = side ? o.right[i] : o.left[i], fx = x / src.width, fy = o.y[i] / src.height;
+            if (flipX) fx = 1 - fx;
+            v[2 * i + side] = {{tl.x + fx * (tr.x - tl.x) + fy * (bl.x - tl.x), tl.y + fx * (tr.y - tl.y) + fy * (bl.y - tl.y)},
+                               c,
+                               {(src.x + x) / tw, (src.y + o.y[i]) / th}};
+        }
+    static const int idx[6 * (Sprite::Outline::kRows - 1)] = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5,
+                                                                4, 5, 6, 6, 5, 7, 6, 7, 8, 8, 7, 9};
+    Tint(tex, {255, 255, 255, 255});
+    SDL_RenderGeometry(r, tex, v, 2 * o.rows, idx, 6 * (o.rows - 1));
+}
+
 // Four corners (bottom-left, bottom-right, top-left, top-right) in SDL pixels, y down. A rectangle, turned
 // or not, is drawn as a rotated copy: on every renderer that is the cheapest way to draw a sprite. Only a
 // sheared one (a turned parent scaled unevenly) needs the general triangles.
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& src, const SDL_FPoint corners[4],
-              const Color& color, bool flipX) {
+              const Color& color, bool flipX, const Sprite::Outline* outline = nullptr) {
     SDL_Color c = ToSdl(color);
     SDL_SetTextureBlendMode(tex, t.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (outline && outline->rows > 1) {
+        // The strip's corners lie on the rectangle's sides, so a sheared rectangle is drawn right as well.
+        DrawOutline(r, tex, t, src, *outline, corners, c, flipX);
+        return;
+    }
     float ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;  // along the bottom edge
     float bx = corners[2].x - corners[0].x, by = corners[2].y - corners[0].y;  // up the left edge
     float w = std::sqrt(ax * ax + ay * ay), h = std::sqrt(bx * bx + by * by);
@@ -112,10 +245,12 @@ void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
         return a->GetGameObject().Id() < b->GetGameObject().Id();
     });
     float h = static_cast<float>(e.ScreenHeight());
+    bool trim = trims_;
     for (auto* s : list) {
-        const Sprite& sp = *s->sprite;
-        SDL_Texture* tex = TextureFor(*sp.texture, r);
+        Sprite& sp = *s->sprite;
+        SDL_Texture* tex = TextureFor(*sp.texture, r, trim);
         if (!tex) continue;
+        if (trim && sp.outline.stamp != sp.texture->coverStamp) MakeOutline(sp);
         Vec2 size = sp.WorldSize();
         float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
         glm::mat4 m = s->GetGameObject().LocalToWorld();
@@ -126,7 +261,7 @@ void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
                 Vec3 sc = cam->WorldToScreenPoint(Vec3(m * glm::vec4(x, y, 0, 1)));
                 pts[i++] = {sc.x, h - sc.y};
             }
-        DrawQuad(r, tex, *sp.texture, sp.rect, pts, s->color, s->flipX);
+        DrawQuad(r, tex, *sp.texture, sp.rect, pts, s->color, s->flipX, trim ? &sp.outline : nullptr);
     }
 }
 
@@ -142,8 +277,31 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
     SDL_RenderClear(r);
+    ReleaseHidden(e);
+    // Leaving out a sprite's clear margins pays on a renderer that samples and blends every pixel of a
+    // triangle (a GPU, or a software GPU such as llvmpipe); the software renderer copies rectangles fastest.
+    SDL_RendererInfo info{};
+    trims_ = trimMargins && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     DrawSprites(e, r);
     DrawUI(e, r);
+}
+
+// Pictures nothing shows any more (a card tapped away, a board closed, a guess of the decode ahead that the first
+// frame did not need) are let go before this frame's textures are made, so that the two are never held at once.
+// Hidden by a zero alpha counts as shown: a fade must not decode again.
+void Renderer2D::ReleaseHidden(Engine& e) {
+    if (++frame_ == 0) frame_ = 1;  // 0 is "never shown"
+    for (auto* s : e.renderers)
+        if (s->IsActiveAndEnabled() && s->sprite && s->sprite->texture) s->sprite->texture->shownStamp = frame_;
+    for (auto* rect : e.uiRects) {
+        if (!rect->GetGameObject().ActiveInHierarchy()) continue;
+        Canvas* canvas = rect->GetCanvas();
+        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+        if (auto* img = rect->GetGameObject().GetComponent<UIImage>(); img && img->IsEnabled() && img->sprite &&
+                                                                       img->sprite->texture)
+            img->sprite->texture->shownStamp = frame_;
+    }
+    e.GetAssets().ReleaseNotShown(frame_);
 }
 
 void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
@@ -167,7 +325,7 @@ void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
         GameObject& o = rect->GetGameObject();
         if (auto* img = o.GetComponent<UIImage>(); img && img->IsEnabled() && img->color.a > 0) {
             if (img->sprite && img->sprite->texture) {
-                if (SDL_Texture* tex = TextureFor(*img->sprite->texture, r)) {
+                if (SDL_Texture* tex = TextureFor(*img->sprite->texture, r, trims_)) {
                     Rect d = img->DrawRect(rc);
                     SDL_FPoint pts[4] = {{d.x, h - d.y},
                                          {d.x + d.width, h - d.y},

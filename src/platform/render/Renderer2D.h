@@ -4,12 +4,19 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace eng {
 
 class Engine;
 class SpriteRenderer;
 class UIRect;
+struct Sprite;
+struct Texture;
+
+// Where a picture shows anything (Texture::cover), from its pixels; and a sprite's outline from that.
+void CoverOf(Texture& texture, SDL_Surface* pixels);
+void MakeOutline(Sprite& sprite);
 
 // Draws a frame: sprites by sorting order and depth through the main camera, then the UI canvases. The lists
 // it sorts are kept from frame to frame, so that a steady frame allocates nothing.
@@ -17,10 +24,16 @@ class Renderer2D {
 public:
     Renderer2D() { sprites_.reserve(256); }
     void Draw(Engine& engine, SDL_Renderer* renderer);
+    // On a GPU, sprites are drawn without their clear margins (their outline); off draws whole rectangles,
+    // for comparing the two.
+    bool trimMargins = true;
 
 private:
     void DrawSprites(Engine& engine, SDL_Renderer* renderer);
     void DrawUI(Engine& engine, SDL_Renderer* renderer);
+    void ReleaseHidden(Engine& engine);
+    unsigned frame_ = 0;
+    bool trims_ = false;  // sprites are drawn without their clear margins (see Draw)
     std::vector<SpriteRenderer*> sprites_;
     struct UIEntry {
         int order;

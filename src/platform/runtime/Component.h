@@ -67,7 +67,6 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    friend struct ComponentRegistryAccess;
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;

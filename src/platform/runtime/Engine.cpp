@@ -250,6 +250,7 @@ void Engine::Step(float realDt) {
     scheduler_.ResumeRoutines(gameTime_, frame_);
     tweens_.Advance(deltaTime_);           // 7
     ComputeVisibility();                   // 8
+    if (timeScale > 0) assets_->StartAnnounced();
     if (backend_->DrawsEveryFrame()) {     // 9
         Draw();
         backend_->Present();

@@ -146,7 +146,10 @@ public:
     Scheduler& GetScheduler() { return scheduler_; }
     TweenManager& GetTweens() { return tweens_; }
     AssetStore& GetAssets() { return *assets_; }
-    // Starts decoding a template's pictures on worker threads: what is announced as coming is ready when drawn.
+    // Decodes a template's pictures on worker threads from the end of the first frame in which time runs (what
+    // comes in game time does not come while a how-to-play card holds time still), so that it is ready when
+    // drawn; they are kept for the scene's life. A run that draws no frame (headless, screenshots only) decodes
+    // nothing.
     // Also makes instances ahead (MakeAhead), so that the frames that instantiate it need not make them: for a
     // one-object template up to `spares` kept.
     void WarmUp(const TemplatePtr& templ, int spares = 0);
@@ -161,6 +164,7 @@ public:
     AudioSystem& GetAudio() { return *audio_; }
     Preferences& GetPrefs() { return *prefs_; }
     Backend& GetBackend() { return *backend_; }
+    Renderer2D& GetRenderer2D() { return *renderer2d_; }
     // Web requests, moved along in step 1 of every frame.
     HttpClient& GetHttp() { return *http_; }
     // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).

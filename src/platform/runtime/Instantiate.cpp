@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/backend/Backend.h"
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
@@ -231,7 +232,9 @@ void Engine::ForgetTemplates() {
 
 void Engine::WarmUp(const TemplatePtr& templ, int spares) {
     if (!templ) return;
-    for (auto& t : templ->textures) assets_->WarmUp(t);
+    // A run that draws only for a screenshot decodes a picture when the screenshot asks for it.
+    if (backend_->DrawsEveryFrame())
+        for (auto& t : templ->textures) assets_->Announce(t);
     MakeAhead(templ, spares);
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/backend/Backend.h"
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -292,16 +293,21 @@ BuiltObjects SceneLoader::BuildScene(const std::string& file, const Json& data) 
     Build build(*this, file);
     if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
         build.Fail("a scene file holds {\"objects\": [...]}");
-    // "warmUp": sprites and templates that the scene shows later, decoded on worker threads from the start.
+    // "warmUp": sprites and templates that the scene shows later, decoded on worker threads from the start (in a
+    // run that draws; one that only takes screenshots decodes what a screenshot shows, when it does).
     if (data.contains("warmUp")) {
+        const bool draws = engine_.GetBackend().DrawsEveryFrame();
         if (!data["warmUp"].is_array()) build.Fail("\"warmUp\" expects a list of sprite and template paths");
         for (auto& w : data["warmUp"]) {
             if (!w.is_string()) build.Fail("\"warmUp\" expects a list of sprite and template paths");
             const std::string path = w.get<std::string>();
-            if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
-                engine_.WarmUp(build.LoadTemplate(path));
-            else
+            if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) {
+                TemplatePtr templ = build.LoadTemplate(path);
+                if (draws && templ)
+                    for (auto& t : templ->textures) assets_.WarmUp(t);
+            } else if (draws) {
                 assets_.WarmUp(w);
+            }
         }
     }
     for (auto& oj : data["objects"]) build.Object(oj, nullptr, "", 1);

@@ -8,11 +8,12 @@
 #include <fstream>
 
 #include "platform/runtime/Log.h"
+#include "platform/services/MixerLibrary.h"
 
 namespace eng {
 
 AudioClip::~AudioClip() {
-    if (Mix_Chunk* c = chunk.load()) Mix_FreeChunk(c);
+    if (Mix_Chunk* c = chunk.load()) MixerLibrary::Get()->FreeChunk(c);  // a decoded chunk: the mixer is loaded
 }
 
 namespace {
@@ -76,12 +77,15 @@ AudioSystem::AudioSystem(bool tryDevice) {
 void AudioSystem::Work() {
     // Opening the device, and letting the audio subsystem go again when none opens (it waits for its device
     // watcher to end), take long enough to be felt before a first frame: they happen here instead.
-    bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (subsystem && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    const MixerLibrary* mix = MixerLibrary::Get();
+    if (!mix) SDL_SetError("the sound mixer library is not installed");
+    bool subsystem = mix && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (subsystem && mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+        mix_ = mix;
         Uint16 format = 0;
-        Mix_QuerySpec(&freq_, &format, &channels_);
+        mix->QuerySpec(&freq_, &format, &channels_);
         bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
-        Mix_AllocateChannels(32);
+        mix->AllocateChannels(32);
         state_ = kOpen;
     } else {
         std::string why = SDL_GetError();
@@ -99,7 +103,7 @@ void AudioSystem::Work() {
         AudioClipPtr clip = std::move(toDecode_.front());
         toDecode_.pop_front();
         lock.unlock();
-        Mix_Chunk* chunk = Mix_LoadWAV(clip->file.c_str());
+        Mix_Chunk* chunk = mix->LoadWAV_RW(SDL_RWFromFile(clip->file.c_str(), "rb"), 1);
         lock.lock();
         if (chunk) clip->chunk = chunk;
         else messages_.push_back("missing or unreadable sound " + clip->file + ": it stays silent");
@@ -117,8 +121,8 @@ AudioSystem::~AudioSystem() {
         worker_.join();
     }
     if (state_ == kOpen) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+        mix_->HaltChannel(-1);
+        mix_->CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -145,8 +149,8 @@ AudioClipPtr AudioSystem::Load(const std::string& path) {
 }
 
 int AudioSystem::Start(Mix_Chunk* chunk, float volume, bool loop) {
-    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    int ch = mix_->PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
+    if (ch >= 0) mix_->Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     return ch;
 }
 
@@ -206,7 +210,7 @@ void AudioSystem::SetVolume(int channel, float volume) {
         channel = w->channel;
     }
     if (state_ == kOpen && channel >= 0)
-        Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        mix_->Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 void AudioSystem::PauseAll(bool paused) {
@@ -214,9 +218,9 @@ void AudioSystem::PauseAll(bool paused) {
     if (state_ != kOpen) return;
     pauseApplied_ = paused;
     if (paused)
-        Mix_Pause(-1);
+        mix_->Pause(-1);
     else
-        Mix_Resume(-1);
+        mix_->Resume(-1);
 }
 
 void AudioSystem::Stop(int channel) {
@@ -226,7 +230,7 @@ void AudioSystem::Stop(int channel) {
         channel = w->channel;
         waiting_.erase(waiting_.begin() + (w - waiting_.data()));
     }
-    if (state_ == kOpen && channel >= 0) Mix_HaltChannel(channel);
+    if (state_ == kOpen && channel >= 0) mix_->HaltChannel(channel);
 }
 
 }  // namespace eng

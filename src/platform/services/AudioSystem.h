@@ -11,6 +11,8 @@
 
 namespace eng {
 
+struct MixerLibrary;
+
 // The sound device through SDL2_mixer. With no device every play is silent, and says so once in the log.
 // A windowed game opens the device and decodes its sounds on a worker thread, so that neither holds up the
 // first frame: a sound asked for before its decode is done starts when it is, unless it would come too late
@@ -51,6 +53,7 @@ private:
     Waiting* FindWaiting(int id);
     std::atomic<int> state_{kClosed};
     int freq_ = 44100, channels_ = 2, bytesPerSample_ = 2;
+    const MixerLibrary* mix_ = nullptr;  // set by the worker before the state says open
     bool paused_ = false, pauseApplied_ = false;
     std::vector<Waiting> waiting_;
     int nextWaitingId_ = kFirstWaitingId;

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
-#include <mutex>
 
 #include "platform/runtime/Math.h"
+#include "platform/services/CurlLibrary.h"
 
 namespace eng {
 
@@ -34,7 +34,7 @@ bool IsWebAddress(const std::string& url) {
 
 // The file joins the system's authorities rather than replacing them: the system bundle and the extra file go
 // to curl together as one in-memory bundle. Verification itself stays on.
-void AddTrustedAuthorities(CURL* e, const std::string& caFile) {
+void AddTrustedAuthorities(const CurlLibrary& curl, CURL* e, const std::string& caFile) {
     std::string bundle;
     for (const std::string& path : {std::string("/etc/ssl/certs/ca-certificates.crt"), caFile}) {
         std::ifstream in(path, std::ios::binary);
@@ -44,7 +44,7 @@ void AddTrustedAuthorities(CURL* e, const std::string& caFile) {
         bundle += "\n";
     }
     curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_COPY};
-    curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    curl.easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
 }
 
 long Millis(float seconds) { return seconds > 0 ? ClampToInt<long>(static_cast<double>(seconds) * 1000.0) : 0; }
@@ -52,7 +52,9 @@ long Millis(float seconds) { return seconds > 0 ? ClampToInt<long>(static_cast<d
 }  // namespace
 
 struct HttpClient::Transfer {
-    CURL* easy = nullptr;
+    CURL* easy = nullptr;  // null while it waits for the web library to load
+    std::string url;
+    HttpOptions options;  // as they were when it was asked for
     std::weak_ptr<HttpRequest> request;  // the caller owns the request; a gone one cancels the transfer
     std::string body;
     size_t maxBytes = 0;
@@ -73,69 +75,95 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient(HttpOptions o) : options(o) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-}
+HttpClient::HttpClient(HttpOptions o) : options(o) {}
 
 HttpClient::~HttpClient() {
     while (!transfers_.empty()) Remove(transfers_.size() - 1);
-    if (multi_) curl_multi_cleanup(Multi(multi_));
+    if (multi_) curl_->multi_cleanup(Multi(multi_));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
     auto request = std::make_shared<HttpRequest>();
     request->url = url;
-    auto fail = [&](std::string error) {
-        request->error = std::move(error);
+    if (!IsWebAddress(url)) {
+        request->error = "not an http or https address: " + url;
         request->done_ = true;
         return request;
-    };
-    if (!IsWebAddress(url)) return fail("not an http or https address: " + url);
-    if (!multi_) return fail("web requests are not available");
-
+    }
     auto t = std::make_unique<Transfer>();
     t->request = request;
-    t->maxBytes = options.maxBytes;
-    t->easy = curl_easy_init();
-    if (!t->easy) return fail("web requests are not available");
-    CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(options.timeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(options.connectTimeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "skypop");
-    if (!options.caFile.empty()) AddTrustedAuthorities(e, options.caFile);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
-        curl_easy_cleanup(e);
-        return fail("web request could not start");
+    t->url = url;
+    t->options = options;
+    // While the web library loads in the background the request waits for it, and a poll starts it.
+    if (CurlLibrary::Ready()) {
+        if (!Start(*t)) return request;
+    } else {
+        CurlLibrary::Wanted();
     }
     transfers_.push_back(std::move(t));
     return request;
 }
 
+bool HttpClient::Start(Transfer& t) {
+    auto request = t.request.lock();
+    auto fail = [&](const char* error) {
+        if (request) {
+            request->error = error;
+            request->done_ = true;
+        }
+        return false;
+    };
+    if (!curl_) curl_ = CurlLibrary::Get();
+    if (curl_ && !multi_) multi_ = curl_->multi_init();
+    if (!multi_) return fail("web requests are not available");
+    const CurlLibrary& curl = *curl_;
+    const HttpOptions& o = t.options;
+    t.maxBytes = o.maxBytes;
+    t.easy = curl.easy_init();
+    if (!t.easy) return fail("web requests are not available");
+    CURL* e = t.easy;
+    curl.easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(o.timeoutSeconds));
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(o.connectTimeoutSeconds));
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+    curl.easy_setopt(e, CURLOPT_USERAGENT, "skypop");
+    if (!o.caFile.empty()) AddTrustedAuthorities(curl, e, o.caFile);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    curl.easy_setopt(e, CURLOPT_PRIVATE, &t);
+    if (curl.multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+        curl.easy_cleanup(e);
+        t.easy = nullptr;
+        return fail("web request could not start");
+    }
+    return true;
+}
+
 void HttpClient::Poll() {
-    if (!multi_ || transfers_.empty()) return;
+    if (transfers_.empty()) return;
     // Requests nobody holds any more are dropped before they cost another byte.
     for (size_t i = transfers_.size(); i-- > 0;)
         if (transfers_[i]->request.expired()) Remove(i);
-    if (transfers_.empty()) return;
+    bool waiting = std::any_of(transfers_.begin(), transfers_.end(), [](const auto& t) { return !t->easy; });
+    if (waiting && CurlLibrary::Ready()) {
+        for (size_t i = 0; i < transfers_.size();) {
+            if (transfers_[i]->easy || Start(*transfers_[i])) ++i;
+            else transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    if (!multi_ || transfers_.empty()) return;
 
     int running = 0;
-    curl_multi_perform(Multi(multi_), &running);
+    curl_->multi_perform(Multi(multi_), &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+    while (CURLMsg* msg = curl_->multi_info_read(Multi(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                [&](const auto& t) { return t->easy == msg->easy_handle; });
@@ -151,14 +179,14 @@ void HttpClient::Finish(Transfer& t, int result) {
     auto request = t.request.lock();
     if (!request) return;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     request->status = status;
     request->body = std::move(t.body);
     auto code = static_cast<CURLcode>(result);
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         request->error = "response larger than " + std::to_string(t.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
-        request->error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
+        request->error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_->easy_strerror(code));
     } else if (status >= 400) {
         request->error = "HTTP status " + std::to_string(status);
     }
@@ -166,9 +194,10 @@ void HttpClient::Finish(Transfer& t, int result) {
 }
 
 void HttpClient::Remove(size_t index) {
-    CURL* e = transfers_[index]->easy;
-    curl_multi_remove_handle(Multi(multi_), e);
-    curl_easy_cleanup(e);
+    if (CURL* e = transfers_[index]->easy) {
+        curl_->multi_remove_handle(Multi(multi_), e);
+        curl_->easy_cleanup(e);
+    }
     transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+struct CurlLibrary;
+
 struct HttpOptions {
     size_t maxBytes = 32u << 20;       // a longer body is cut off and the request fails
     float timeoutSeconds = 30;         // the whole exchange
@@ -18,7 +20,8 @@ struct HttpOptions {
 };
 
 // HTTP and HTTPS GET requests that proceed inside the engine: the engine polls the client once a frame, so
-// nothing blocks and no thread of ours runs. Only http and https addresses are fetched, redirects included.
+// nothing blocks and no thread of ours runs (but the one that may load the web library: see CurlLibrary). Only
+// http and https addresses are fetched, redirects included.
 // A request whose last holder lets go of it is cancelled at the next poll.
 class HttpClient {
 public:
@@ -38,10 +41,12 @@ public:
 
 private:
     struct Transfer;
+    bool Start(Transfer& t);  // false (the request done with its error) when it cannot start
     void Finish(Transfer& t, int result);
     void Remove(size_t index);
 
-    void* multi_ = nullptr;  // CURLM*, kept out of this header
+    const CurlLibrary* curl_ = nullptr;  // set by the first transfer that starts
+    void* multi_ = nullptr;              // CURLM*, kept out of this header
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 

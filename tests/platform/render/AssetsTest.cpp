@@ -4,12 +4,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/support/PlatformTest.h"
+#include "platform/support/Probe.h"
+#include "platform/runtime/TemplateAsset.h"
 
 using namespace eng;
 
@@ -73,6 +76,7 @@ TEST_F(AssetsTest, AGoneScenesPicturesAreReleasedUnlessTheNextSceneUsesThem) {
 }
 
 TEST_F(AssetsTest, AScenesWarmUpListDecodesAheadAndABadListFailsTheLoad) {
+    Restart(540, 960, true);  // as a window draws
     const std::string templ = dataDir + "/balloon.json";
     std::ofstream(templ) << R"({"object": {"name": "Balloon", "components": [
       {"type": "SpriteRenderer", "sprite": "sprites/balloon-red-heart.png"}]}})";
@@ -108,15 +112,19 @@ void WritePng(const std::string& path, bool alphaChannel, Uint8 oneAlpha = 255) 
 }
 
 // The start scene's pictures are decoded while the window opens: those its active objects' enabled renderers
-// and images draw (not those a script only names), through the atlas page that holds them, and handed to the
-// store that names them.
+// and images draw (not those a script only names), through the atlas page that holds them, and those the scene
+// lists as shown at its start (a template's, a sprite), and handed to the store that names them.
 TEST_F(AssetsTest, TheStartScenesShownPicturesAreDecodedAheadAndHandedOver) {
     const std::string root = dataDir + "/ahead";
     std::filesystem::create_directories(root + "/scenes");
     std::filesystem::create_directories(root + "/sprites");
-    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown", "named"}) WritePng(root + "/sprites/" + name + ".png", true);
+    std::filesystem::create_directories(root + "/templates");
+    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown", "named", "overlay", "listed"}) WritePng(root + "/sprites/" + name + ".png", true);
+    std::ofstream(root + "/templates/overlay.json") << R"({"object": {"name": "O", "components": [
+      {"type": "SpriteRenderer", "sprite": "sprites/overlay.png"}]}})";
     std::ofstream(root + "/sprites/sprites.json") << R"({"packed.png": {"atlas": "page.png", "rect": [0, 0, 2, 2]}})";
-    std::ofstream(root + "/scenes/Start.json") << R"({"objects": [
+    std::ofstream(root + "/scenes/Start.json") << R"({"shownAtStart": ["templates/overlay.json", "sprites/listed.png", 7],
+      "objects": [
       {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/packed.png"}]},
       {"name": "B", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "sprites/hidden.png"}],
        "children": [{"name": "C", "components": [{"type": "SpriteRenderer", "sprite": "sprites/child-of-hidden.png"}]}]},
@@ -127,7 +135,7 @@ TEST_F(AssetsTest, TheStartScenesShownPicturesAreDecodedAheadAndHandedOver) {
     AssetStore::DecodeAhead(root, "Start");
     auto& store = engine().GetAssets();
     for (auto [name, ahead] : {std::pair{"page", true}, {"shown", true}, {"hidden", false}, {"child-of-hidden", false},
-                               {"disabled", false}, {"named", false}}) {
+                               {"disabled", false}, {"named", false}, {"overlay", true}, {"listed", true}}) {
         auto t = store.LoadTexture(root + "/sprites/" + name + ".png");
         EXPECT_EQ(t->decoding.valid(), ahead) << name;
         EXPECT_NE(AssetStore::Pixels(*t), nullptr) << name;
@@ -175,3 +183,110 @@ TEST_F(AssetsTest, AStretchedGradientAndAMissingPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Decoded(const Texture& t) { return t.decoding.valid() || t.surface || t.texture; }
+
+// How many pixels of two pictures of the same size differ.
+long PixelsDiffering(const std::string& a, const std::string& b) {
+    SDL_Surface* sa = IMG_Load(a.c_str());
+    SDL_Surface* sb = IMG_Load(b.c_str());
+    long n = -1;
+    if (sa && sb && sa->w == sb->w && sa->h == sb->h && sa->format->format == sb->format->format) {
+        n = 0;
+        int bpp = sa->format->BytesPerPixel;
+        for (int y = 0; y < sa->h; ++y)
+            for (int x = 0; x < sa->w; ++x)
+                n += std::memcmp(static_cast<Uint8*>(sa->pixels) + y * sa->pitch + x * bpp,
+                                 static_cast<Uint8*>(sb->pixels) + y * sb->pitch + x * bpp, static_cast<size_t>(bpp)) != 0;
+    }
+    SDL_FreeSurface(sa);
+    SDL_FreeSurface(sb);
+    return n;
+}
+
+class AnnounceTest : public ProbeTest {
+protected:
+    // A scene with a camera and a probe holding a one-balloon template; returns the template.
+    TemplatePtr LoadBalloonTemplate() {
+        std::string path = dataDir + "/balloon.json";
+        std::ofstream(path) << R"({"object": {"name": "Balloon", "components": [
+          {"type": "SpriteRenderer", "sprite": "sprites/balloon-red-heart.png"}]}})";
+        if (!LoadJsonScene("S", R"({"objects": [
+          {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+          {"name": "Spawner", "components": [{"type": "Probe", "templ": ")" + path + R"("}]}]})"))
+            return nullptr;
+        return engine().Find("Spawner")->GetComponent<Probe>()->templ;
+    }
+};
+
+}  // namespace
+
+// What is announced comes in game time: its pictures wait while time stands still (a how-to-play card), then
+// stay for the scene though nothing shows them yet. A run that draws no frame decodes none, and its
+// screenshot still shows the picture, decoded then.
+TEST_F(AnnounceTest, AnnouncedPicturesDecodeOnceTimeRunsAndNotAtAllInARunThatDrawsNothing) {
+    for (bool draws : {true, false}) {
+        Restart(540, 960, draws);
+        TemplatePtr t = LoadBalloonTemplate();
+        ASSERT_TRUE(t && !t->textures.empty());
+        auto page = t->textures.front();
+        engine().timeScale = 0;
+        engine().WarmUp(t, 2);
+        Step(3);
+        EXPECT_FALSE(Decoded(*page)) << "time stands still; draws " << draws;
+        engine().timeScale = 1;
+        Step(3);
+        EXPECT_EQ(Decoded(*page), draws) << "draws " << draws;
+        if (draws) continue;
+
+        const std::string empty = dataDir + "/empty.png", shot = dataDir + "/shot.png";
+        ASSERT_TRUE(engine().Screenshot(empty));
+        engine().Instantiate(t, Vec3(0), Identity());
+        Step(1);
+        ASSERT_TRUE(engine().Screenshot(shot));
+        EXPECT_GT(PixelsDiffering(empty, shot), 2000) << "the balloon is in the screenshot";
+    }
+}
+
+// A picture that was shown and is shown no more (its object gone or hidden) lets its pixels go before the next
+// frame's textures are made, and comes back from its file when shown again; faded out to nothing is still
+// shown. A decode ahead that the first frame did not need goes too.
+TEST_F(AssetsTest, APictureNothingShowsAnyMoreIsLetGoAndComesBackWhenShown) {
+    Restart(540, 960, true);
+    const std::string root = dataDir + "/ahead";
+    std::filesystem::create_directories(root + "/scenes");
+    std::filesystem::create_directories(root + "/sprites");
+    WritePng(root + "/sprites/guess.png", true);
+    std::ofstream(root + "/scenes/Start.json") << R"({"objects": [
+      {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/guess.png"}]}]})";
+    AssetStore::DecodeAhead(root, "Start");
+    auto guess = engine().GetAssets().LoadTexture(root + "/sprites/guess.png");
+    ASSERT_TRUE(guess->decoding.valid());
+
+    ASSERT_TRUE(LoadJsonScene("A", kBalloonAndBoard));
+    GameObject* board = nullptr;
+    for (auto& o : engine().Objects())
+        if (o->name == "Board") board = o.get();
+    ASSERT_NE(board, nullptr);
+    board->SetActive(true);
+    Step(1);
+    auto page = TextureOf("Balloon"), panel = TextureOf("Board");
+    EXPECT_NE(panel->texture, nullptr);
+    EXPECT_FALSE(Decoded(*guess)) << "the guess the first frame did not show";
+
+    engine().Find("Balloon")->GetComponent<SpriteRenderer>()->color.a = 0;
+    board->SetActive(false);
+    Step(2);
+    EXPECT_EQ(panel->texture, nullptr) << "hidden";
+    EXPECT_NE(page->texture, nullptr) << "faded out to nothing is still shown";
+    EXPECT_EQ(Held().images, 1);
+
+    board->SetActive(true);
+    Step(1);
+    EXPECT_NE(panel->texture, nullptr) << "decoded again from its file";
+    engine().Destroy(board);
+    Step(2);
+    EXPECT_EQ(panel->texture, nullptr) << "its object gone";
+}

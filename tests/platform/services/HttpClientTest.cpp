@@ -10,6 +10,7 @@
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Routine.h"
+#include "platform/services/CurlLibrary.h"
 #include "platform/support/PlatformTest.h"
 
 namespace {
@@ -159,6 +160,31 @@ TEST_F(HttpClientTest, ARequestNobodyHoldsIsDropped) {
     engine_.reset();
     EXPECT_FALSE(kept->Done());
     Restart();
+}
+
+// A windowed start puts the web library's loading off until its first frame is shown: requests asked for before
+// then wait, nothing blocks, and they start once it has loaded, with the options they were asked with.
+TEST_F(HttpClientTest, RequestsWaitForADeferredWebLibraryAndThenStart) {
+    eng::CurlLibrary::Defer();
+    if (eng::CurlLibrary::Ready()) GTEST_SKIP() << "an earlier test of this process loaded the web library";
+    auto& http = engine().GetHttp();
+    http.options.maxBytes = 1000;
+    auto big = http.Get(server.Url("/big"));
+    http.options.maxBytes = eng::HttpOptions{}.maxBytes;
+    auto binary = http.Get(server.Url("/binary"));
+    auto dropped = http.Get(server.Url("/slow"));
+    Step(3);
+    EXPECT_FALSE(big->Done());
+    EXPECT_FALSE(binary->Done());
+    dropped.reset();
+    Step();
+    EXPECT_EQ(http.Pending(), 2u);
+    eng::CurlLibrary::AllowLoad();  // the first frame is out and requests wait: the load starts
+    StepUntilDone(big);
+    StepUntilDone(binary);
+    EXPECT_NE(big->error.find("larger than 1000 bytes"), std::string::npos) << big->error;
+    EXPECT_EQ(binary->error, "");
+    EXPECT_EQ(binary->body, LocalServer::Binary());
 }
 
 class HttpFetcher : public eng::Component {

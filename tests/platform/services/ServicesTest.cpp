@@ -1,4 +1,9 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/services/AdNetwork.h"
 #include "platform/services/AudioSystem.h"
@@ -105,4 +110,42 @@ TEST_F(ServicesTest, ASoundsLengthIsReadFromItsHeader) {
         EXPECT_NEAR(audio.Load(path)->length, c.seconds, 1e-9) << c.name;
         EXPECT_EQ(Logged("info: missing or unreadable sound " + path + ": it stays silent"), c.seconds == 0) << c.name;
     }
+}
+
+// With a device (SDL's silent one) every mixer call goes through the library loaded at run time: the device
+// opens, a clip decodes and plays, pauses, changes volume and stops, and all of it closes again.
+TEST_F(ServicesTest, WithADeviceTheSoundMixerIsLoadedAndPlays) {
+    std::string path = dataDir + "/beep.wav";
+    std::ofstream(path, std::ios::binary) << sound::Wave(1, 1, 44100, 16, "", 8820, 8820);
+    auto logged = [&](const char* part) {
+        return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        eng::AudioSystem audio(true);
+        auto clip = audio.Load(path);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto waitFor = [&](auto done) {
+            while (!done() && std::chrono::steady_clock::now() < deadline) {
+                audio.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        waitFor([&] { return audio.HasDevice() || logged("no sound device: the game plays silently ("); });
+        if (!audio.HasDevice()) {
+            SDL_setenv("SDL_AUDIODRIVER", "", 1);
+            GTEST_SKIP() << "SDL's silent sound device does not open here: " << (logs.empty() ? "" : logs.back());
+        }
+        waitFor([&] { return clip->chunk.load() != nullptr; });
+        ASSERT_NE(clip->chunk.load(), nullptr);
+        int channel = audio.Play(*clip, 0.5f, true);
+        EXPECT_GE(channel, 0);
+        EXPECT_LT(channel, 32);
+        audio.SetVolume(channel, 1);
+        audio.PauseAll(true);
+        audio.PauseAll(false);
+        audio.Stop(channel);
+    }
+    SDL_setenv("SDL_AUDIODRIVER", "", 1);
+    EXPECT_FALSE(logged("missing or unreadable sound"));
 }

@@ -31,12 +31,12 @@ void PlatformTest::SetUp() {
 
 void PlatformTest::Restart() { Restart(540, 960); }
 
-void PlatformTest::Restart(int width, int height) {
+void PlatformTest::Restart(int width, int height, bool drawEveryFrame) {
     engine_.reset();
     eng::EngineOptions o;
     o.assetDir = SKYPOP_ASSET_DIR;
     o.dataDir = dataDir;
-    o.backend = std::make_unique<eng::HeadlessBackend>(width, height, false);
+    o.backend = std::make_unique<eng::HeadlessBackend>(width, height, drawEveryFrame);
     engine_ = std::make_unique<eng::Engine>(std::move(o));
 }
 

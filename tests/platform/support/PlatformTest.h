@@ -18,7 +18,7 @@ protected:
     // Replaces the engine (a restart of the app); the data folder stays.
     void Restart();
     // The same, on an off-screen screen of that many pixels (the default is 540 x 960).
-    void Restart(int width, int height);
+    void Restart(int width, int height, bool drawEveryFrame = false);
     void Step(int frames = 1);
     void StepSeconds(float seconds);
     // A press on the object's collider (or renderer) centre in one frame, the release in the next.

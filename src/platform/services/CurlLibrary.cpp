@@ -1,0 +1,87 @@
+#include "platform/services/CurlLibrary.h"
+
+#include <chrono>
+#include <future>
+#include <mutex>
+
+#include "platform/services/RuntimeLibrary.h"
+
+namespace eng {
+namespace {
+
+const CurlLibrary* Load() {
+    // The run-time name of the library the headers describe (its ABI has kept this name since 2006).
+    void* lib = OpenLibrary({"libcurl.so.4", "libcurl.so"});
+    if (!lib) return nullptr;
+    static CurlLibrary api;
+    bool ok = Bind(lib, api.global_init, "curl_global_init") && Bind(lib, api.easy_init, "curl_easy_init") &&
+              Bind(lib, api.easy_setopt, "curl_easy_setopt") && Bind(lib, api.easy_getinfo, "curl_easy_getinfo") &&
+              Bind(lib, api.easy_strerror, "curl_easy_strerror") &&
+              Bind(lib, api.easy_cleanup, "curl_easy_cleanup") && Bind(lib, api.multi_init, "curl_multi_init") &&
+              Bind(lib, api.multi_add_handle, "curl_multi_add_handle") &&
+              Bind(lib, api.multi_remove_handle, "curl_multi_remove_handle") &&
+              Bind(lib, api.multi_perform, "curl_multi_perform") &&
+              Bind(lib, api.multi_info_read, "curl_multi_info_read") &&
+              Bind(lib, api.multi_cleanup, "curl_multi_cleanup");
+    if (!ok || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &api;
+}
+
+std::mutex gMutex;
+std::shared_future<const CurlLibrary*> gLoading;  // valid once a load began, in the background or not
+bool gDeferred = false;
+bool gAllowed = false;  // a deferred load may begin
+bool gWanted = false;   // a request waits for the library
+
+}  // namespace
+
+void CurlLibrary::Defer() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gDeferred = true;
+}
+
+void CurlLibrary::LoadInBackground() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!gLoading.valid()) gLoading = std::async(std::launch::async, Load).share();
+}
+
+void CurlLibrary::AllowLoad() {
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gAllowed = true;
+        if (!gWanted) return;
+    }
+    LoadInBackground();
+}
+
+void CurlLibrary::Wanted() {
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gWanted = true;
+        if (!gAllowed) return;
+    }
+    LoadInBackground();
+}
+
+bool CurlLibrary::Ready() {
+    std::shared_future<const CurlLibrary*> loading;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (!gLoading.valid()) return !gDeferred;
+        loading = gLoading;
+    }
+    return loading.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+}
+
+const CurlLibrary* CurlLibrary::Get() {
+    std::shared_future<const CurlLibrary*> loading;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (!gLoading.valid())
+            gLoading = std::async(gDeferred ? std::launch::async : std::launch::deferred, Load).share();
+        loading = gLoading;
+    }
+    return loading.get();
+}
+
+}  // namespace eng
