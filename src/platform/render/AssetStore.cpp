@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -192,10 +193,12 @@ AssetStore::AssetStore(std::string root, AudioSystem& audio) : root_(std::move(r
     // Loading the decoder here, once, leaves the worker threads nothing to set up.
     IMG_Init(IMG_INIT_PNG);
     KeepPicturesInTheirOwnMappings();
+    dropLater_.reserve(8);  // room kept, so that letting go of a picture mid-decode allocates nothing
 }
 
 AssetStore::~AssetStore() {
     DropAhead();
+    FreeFinishedDrops(true);
     for (auto& [size, font] : fonts_)
         if (font) TTF_CloseFont(font);
     if (ttfReady_) TTF_Quit();
@@ -296,12 +299,25 @@ void AssetStore::ReleaseUnused() {
     DropAhead();
 }
 
+void AssetStore::FreeFinishedDrops(bool wait) {
+    for (size_t i = dropLater_.size(); i-- > 0;) {
+        auto& d = dropLater_[i];
+        if (!wait && d.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) continue;
+        if (SDL_Surface* s = d.get()) SDL_FreeSurface(s);
+        dropLater_.erase(dropLater_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 void AssetStore::ReleaseNotShown(unsigned stamp) {
+    if (!dropLater_.empty()) FreeFinishedDrops(false);
     size_t made = 0;
     bool dropped = false;
     for (auto& [path, tex] : textures_) {
         if (tex->shownStamp == stamp) tex->releasable = true;
         else if (tex->releasable && !tex->pinned && !tex->file.empty()) {
+            // A decode still under way (a guess of the decode ahead, say) is not waited for in this frame.
+            if (tex->decoding.valid() && tex->decoding.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+                dropLater_.push_back(std::move(tex->decoding));
             DropPixels(*tex);
             dropped = true;
         }

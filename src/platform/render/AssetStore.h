@@ -64,6 +64,9 @@ private:
     std::vector<std::shared_ptr<Texture>> warmed_;
     bool announced_ = false;  // something in warmed_ waits for StartAnnounced
     size_t texturesMade_ = 0;  // seen by the last ReleaseNotShown
+    // Decodes of pictures let go while still under way: freed once done, never waited for in a frame.
+    std::vector<std::future<SDL_Surface*>> dropLater_;
+    void FreeFinishedDrops(bool wait);
     std::string root_;
     AudioSystem& audio_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
