@@ -10,6 +10,7 @@
 #include "app/Registration.h"
 #include "app/ScriptRunner.h"
 #include "platform/render/AssetStore.h"
+#include "platform/render/Renderer2D.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/services/Settings.h"
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
         // The start scene's pictures decode on worker threads while the window opens, which takes as long. The
         // web library loads after the first frame is shown, and only once a request asks for it.
         eng::CurlLibrary::Defer();
-        eng::AssetStore::DecodeAhead(eng::Engine::DefaultAssetDir(), cl->scene);
+        // The level of detail is guessed from the size asked for, on a GPU; a wrong guess costs time, not looks.
+        eng::AssetStore::DecodeAhead(eng::Engine::DefaultAssetDir(), cl->scene,
+                                     eng::DetailFor(false, cl->width, cl->height));
         auto window = eng::SdlBackend::Create(cl->width, cl->height, !cl->sizeGiven, error);
         if (!window) {
             std::fprintf(stderr,
