@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/Camera.h"
@@ -63,19 +64,28 @@ void MakeOutline(Sprite& sp) {
         ry + rh > t.height)
         return;
     int columns = t.coverColumns, cellRows = static_cast<int>(t.cover.size()) / columns, reach = t.coverScale;
+    // The first and last shown cell of each cell row under the rectangle, found once: the spans below ask for
+    // every pixel row, several times over, and a row of cells serves kCell of them.
+    const int c0 = rx / kCell, c1 = (rx + rw - 1) / kCell;
+    const int cr0 = std::max(0, (ry - reach) / kCell), cr1 = std::min(cellRows - 1, (ry + rh - 1 + reach) / kCell);
+    static std::vector<std::pair<int, int>> shown;  // kept: the main thread's only, grown once
+    shown.assign(static_cast<std::size_t>(std::max(0, cr1 - cr0 + 1)), {-1, -1});
+    for (int cr = cr0; cr <= cr1; ++cr) {
+        const std::uint8_t* cells = &t.cover[static_cast<std::size_t>(cr) * static_cast<std::size_t>(columns)];
+        auto& [lo, hi] = shown[static_cast<std::size_t>(cr - cr0)];
+        for (int c = c0; c <= c1; ++c)
+            if (cells[c]) {
+                if (lo < 0) lo = c;
+                hi = c;
+            }
+    }
     // The shown span of a texture row, in rect pixels (right end exclusive), one texel wider each side; or
     // none (left > right).
     auto span = [&](int ty, float& left, float& right) {
         left = 1e9f;
         right = -1e9f;
-        for (int cr = std::max(0, (ty - reach) / kCell); cr <= std::min(cellRows - 1, (ty + reach) / kCell); ++cr) {
-            const std::uint8_t* cells = &t.cover[static_cast<std::size_t>(cr) * static_cast<std::size_t>(columns)];
-            int c0 = rx / kCell, c1 = (rx + rw - 1) / kCell, lo = -1, hi = -1;
-            for (int c = c0; c <= c1; ++c)
-                if (cells[c]) {
-                    if (lo < 0) lo = c;
-                    hi = c;
-                }
+        for (int cr = std::max(cr0, (ty - reach) / kCell); cr <= std::min(cr1, (ty + reach) / kCell); ++cr) {
+            auto [lo, hi] = shown[static_cast<std::size_t>(cr - cr0)];
             if (lo < 0) continue;
             left = std::min(left, static_cast<float>(std::max(rx, lo * kCell - reach) - rx));
             right = std::max(right, static_cast<float>(std::min(rx + rw, (hi + 1) * kCell + reach) - rx));
