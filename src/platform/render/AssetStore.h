@@ -14,6 +14,7 @@ struct SDL_Surface;
 namespace eng {
 
 class AudioSystem;
+struct FontLibrary;
 
 // Images, sprites, sounds, fonts and templates by path under the asset folder, each loaded once.
 // A missing image or sound is logged once and the game plays on without it.
@@ -74,7 +75,8 @@ private:
     std::unordered_map<std::string, AudioClipPtr> clips_;
     std::unordered_map<std::string, nlohmann::json> manifests_;
     std::unordered_map<int, _TTF_Font*> fonts_;
-    bool ttfReady_ = false;
+    const FontLibrary* ttf_ = nullptr;  // loaded and started
+    bool ttfTried_ = false;
 };
 
 }  // namespace eng
