@@ -6,7 +6,8 @@
 // frame (llvmpipe rasterises on threads of its own), which the other programs on a shared machine sway less
 // than the wall time.
 // `bench_draw --shot DIR` (under xvfb-run) instead writes the game's frame on the GPU path drawn with and
-// without the sprites' outlines (trimmed.png, whole.png) and says how many pixels differ.
+// without the sprites' outlines (trimmed.png, whole.png), and with pictures at full detail (full.png; the
+// others are at the detail the window's size chooses), and says how many pixels differ from trimmed.png.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -154,27 +155,31 @@ int Shots(const std::string& dir) {
     }
     Game g = MakeGame(kBalloons, std::move(w));
     SDL_Renderer* r = g.engine->GetBackend().Renderer();
-    std::vector<Uint32> frames[2];
-    for (int whole = 0; whole < 2; ++whole) {
-        g.engine->GetRenderer2D().trimMargins = whole == 0;
+    const char* names[3] = {"trimmed", "whole", "full"};
+    std::vector<Uint32> frames[3];
+    for (int shot = 0; shot < 3; ++shot) {
+        g.engine->GetRenderer2D().trimMargins = shot != 1;
+        g.engine->GetRenderer2D().detail = shot == 2 ? 1 : 0;
         g.engine->Draw();
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ABGR8888);
         SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch);
-        frames[whole].assign(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + kW * kH);
-        std::string file = dir + (whole ? "/whole.png" : "/trimmed.png");
+        frames[shot].assign(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + kW * kH);
+        std::string file = dir + "/" + names[shot] + ".png";
         if (IMG_SavePNG(s, file.c_str()) != 0) std::fprintf(stderr, "cannot write %s\n", file.c_str());
         SDL_FreeSurface(s);
         SDL_RenderPresent(r);
     }
-    int differ = 0, most = 0;
-    for (std::size_t i = 0; i < frames[0].size(); ++i)
-        if (frames[0][i] != frames[1][i]) {
-            ++differ;
-            for (int shift = 0; shift < 32; shift += 8)
-                most = std::max(most, std::abs(static_cast<int>((frames[0][i] >> shift) & 255) -
-                                               static_cast<int>((frames[1][i] >> shift) & 255)));
-        }
-    std::printf("%d of %d pixels differ, by at most %d\n", differ, kW * kH, most);
+    for (int shot = 1; shot < 3; ++shot) {
+        int differ = 0, most = 0;
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            if (frames[0][i] != frames[shot][i]) {
+                ++differ;
+                for (int shift = 0; shift < 32; shift += 8)
+                    most = std::max(most, std::abs(static_cast<int>((frames[0][i] >> shift) & 255) -
+                                                   static_cast<int>((frames[shot][i] >> shift) & 255)));
+            }
+        std::printf("%s: %d of %d pixels differ, by at most %d\n", names[shot], differ, kW * kH, most);
+    }
     return 0;
 }
 

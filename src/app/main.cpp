@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "platform/render/AssetStore.h"
 #include "platform/render/FontLibrary.h"
+#include "platform/render/Renderer2D.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/services/Settings.h"
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
         eng::CurlLibrary::Defer();
         eng::FontLibrary::Defer();
         eng::AudioSystem::DeferDevice();
-        eng::AssetStore::DecodeAhead(eng::Engine::DefaultAssetDir(), cl->scene);
+        // The level of detail is guessed from the size asked for, on a GPU; a wrong guess costs time, not looks.
+        eng::AssetStore::DecodeAhead(eng::Engine::DefaultAssetDir(), cl->scene,
+                                     eng::DetailFor(false, cl->width, cl->height));
         auto window = eng::SdlBackend::Create(cl->width, cl->height, !cl->sizeGiven, error);
         if (!window) {
             std::fprintf(stderr,

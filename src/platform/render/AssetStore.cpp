@@ -61,6 +61,19 @@ SDL_Surface* DecodeFile(const char* file) {
 
 SDL_Surface* Decode(const std::string& file) { return DecodeFile(file.c_str()); }
 
+// Decoded and reduced on the worker, so that the main thread uploads a quarter of the pixels.
+SDL_Surface* DecodeFileHalf(const char* file) {
+    SDL_Surface* full = DecodeFile(file);
+    if (!full) return nullptr;
+    SDL_Surface* half = HalfDetail(full);
+    SDL_FreeSurface(full);
+    return half;
+}
+
+DecodeWorkers::DecodeFn DecodeAt(int scale) { return scale == 2 ? DecodeFileHalf : DecodeFile; }
+
+SDL_Surface* DecodeAtScale(const std::string& file, int scale) { return DecodeAt(scale)(file.c_str()); }
+
 // A PNG's size from its header, without decoding it.
 bool PngSize(const std::string& file, int& w, int& h) {
     std::ifstream in(file, std::ios::binary);
@@ -75,8 +88,12 @@ bool PngSize(const std::string& file, int& w, int& h) {
 }
 
 // Decodes begun by DecodeAhead, by file, until a store names the file (all on the main thread).
-std::unordered_map<std::string, std::future<SDL_Surface*>>& Ahead() {
-    static std::unordered_map<std::string, std::future<SDL_Surface*>> ahead;
+struct AheadDecode {
+    std::future<SDL_Surface*> decoding;
+    int scale = 1;
+};
+std::unordered_map<std::string, AheadDecode>& Ahead() {
+    static std::unordered_map<std::string, AheadDecode> ahead;
     return ahead;
 }
 
@@ -89,12 +106,13 @@ void DropPixels(Texture& t) {
     t.texture = nullptr;
     t.textureOwner = nullptr;
     t.surface = nullptr;
+    t.pixelScale = 1;
     t.releasable = false;
 }
 
 void DropAhead() {
-    for (auto& [file, decoding] : Ahead())
-        if (SDL_Surface* s = decoding.get()) SDL_FreeSurface(s);
+    for (auto& [file, ahead] : Ahead())
+        if (SDL_Surface* s = ahead.decoding.get()) SDL_FreeSurface(s);
     Ahead().clear();
 }
 
@@ -127,7 +145,55 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 }  // namespace
 
-void AssetStore::DecodeAhead(const std::string& root, const std::string& scene) {
+// A 2 × 2 box of each picture's pixels. Colour is weighted by alpha, so that the colour of clear pixels (black,
+// mostly) does not darken the edges; alpha is rounded down, so a box is fully opaque only when all of it was
+// (MarkOpaque keeps its meaning). A last odd column or row averages only the pixels it has.
+SDL_Surface* HalfDetail(SDL_Surface* in) {
+    if (!in) return nullptr;
+    SDL_Surface* s = in;
+    if (s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s)) {
+        s = SDL_ConvertSurfaceFormat(in, SDL_PIXELFORMAT_ABGR8888, 0);
+        if (!s) return nullptr;
+    }
+    const int w = (s->w + 1) / 2, h = (s->h + 1) / 2;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (out) {
+        const SDL_PixelFormat* f = s->format;
+        const int shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
+        for (int y = 0; y < h; ++y) {
+            const int y0 = 2 * y, y1 = std::min(2 * y + 1, s->h - 1);
+            const Uint32* rows[2] = {
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y0 * s->pitch),
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y1 * s->pitch)};
+            const int rowCount = y1 > y0 ? 2 : 1;
+            Uint32* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = 2 * x, x1 = std::min(2 * x + 1, s->w - 1), columns = x1 > x0 ? 2 : 1;
+                Uint32 alpha = 0, weighted[3] = {0, 0, 0}, plain[3] = {0, 0, 0};
+                for (int r = 0; r < rowCount; ++r)
+                    for (int c = 0; c < columns; ++c) {
+                        const Uint32 p = rows[r][c ? x1 : x0], a = (p >> f->Ashift) & 255;
+                        alpha += a;
+                        for (int k = 0; k < 3; ++k) {
+                            const Uint32 v = (p >> shifts[k]) & 255;
+                            weighted[k] += v * a;
+                            plain[k] += v;
+                        }
+                    }
+                const Uint32 n = static_cast<Uint32>(rowCount * columns);
+                Uint32 p = (alpha / n) << f->Ashift;
+                for (int k = 0; k < 3; ++k)
+                    p |= (alpha ? (weighted[k] + alpha / 2) / alpha : (plain[k] + n / 2) / n) << shifts[k];
+                dst[x] = p;
+            }
+        }
+        MarkOpaque(out);
+    }
+    if (s != in) SDL_FreeSurface(s);
+    return out;
+}
+
+void AssetStore::DecodeAhead(const std::string& root, const std::string& scene, int detail) {
     auto text = Files::Read(Files::Join(root, "scenes/" + scene + ".json"), 4u << 20);
     if (!text) return;
     auto data = nlohmann::json::parse(*text, nullptr, false);
@@ -142,7 +208,7 @@ void AssetStore::DecodeAhead(const std::string& root, const std::string& scene) 
         if (m == manifests.end())
             m = manifests.emplace(folder, ReadManifest(Files::Join(root, Files::Join(folder, "sprites.json")), "")).first;
         std::string file = Files::Join(root, PictureOf(m->second, p));
-        if (!Ahead().count(file)) Ahead()[file] = std::async(std::launch::async, Decode, file);
+        if (!Ahead().count(file)) Ahead()[file] = {std::async(std::launch::async, DecodeAtScale, file, detail), detail};
     };
     // Only what the first frame draws: the sprite of an enabled renderer or UI image on an active object. A
     // picture a script merely names (a list to pick from, a template) waits until it is drawn or announced.
@@ -216,7 +282,8 @@ std::shared_ptr<Texture> AssetStore::LoadTexture(const std::string& path) {
     tex->path = path;
     tex->file = Resolve(path);
     if (auto ahead = Ahead().find(tex->file); ahead != Ahead().end()) {
-        tex->decoding = std::move(ahead->second);
+        tex->decoding = std::move(ahead->second.decoding);
+        tex->pixelScale = ahead->second.scale;
         tex->releasable = true;  // a guess: the first frame that does not show it lets it go
         Ahead().erase(ahead);
     }
@@ -235,10 +302,26 @@ std::shared_ptr<Texture> AssetStore::LoadTexture(const std::string& path) {
     return tex;
 }
 
-SDL_Surface* AssetStore::Pixels(Texture& t) {
-    if (t.surface || t.missing) return t.surface;
-    if (t.decoding.valid()) t.surface = t.decoding.get();
-    else if (!t.file.empty()) t.surface = Decode(t.file);
+SDL_Surface* AssetStore::Pixels(Texture& t, int detail) {
+    if (t.missing) return nullptr;
+    const int want = t.ScaleFor(detail);
+    if (!t.surface && t.decoding.valid()) t.surface = t.decoding.get();
+    if (t.surface && t.pixelScale > want) {
+        // Held coarser than wanted (a guess for a smaller screen): only the file has the finer pixels.
+        SDL_FreeSurface(t.surface);
+        t.surface = nullptr;
+    }
+    if (!t.surface && !t.file.empty()) {
+        t.surface = DecodeAtScale(t.file, want);
+        t.pixelScale = want;
+    }
+    if (t.surface && t.pixelScale < want) {
+        if (SDL_Surface* half = HalfDetail(t.surface)) {
+            SDL_FreeSurface(t.surface);
+            t.surface = half;
+            t.pixelScale = want;
+        }
+    }
     if (!t.surface) {
         t.missing = true;
         if (!t.file.empty()) Debug::LogOnce("missing image " + t.path + ": it is not drawn");
@@ -246,9 +329,21 @@ SDL_Surface* AssetStore::Pixels(Texture& t) {
     return t.surface;
 }
 
+void AssetStore::SetDetail(int detail) { detail_ = detail == 2 ? 2 : 1; }
+
 void AssetStore::WarmUp(Texture& t) {
-    if (t.surface || t.texture || t.missing || t.decoding.valid() || t.file.empty()) return;
-    t.decoding = DecodeWorkers::Start(t.file, DecodeFile);  // no allocation: a board may show mid-game
+    if (t.missing || t.file.empty()) return;
+    const int want = t.ScaleFor(detail_);
+    if (t.texture && t.textureScale == want) return;
+    // Finer pixels held or on the way are reduced at upload; coarser ones are of no use.
+    if (t.surface || t.decoding.valid()) {
+        if (t.pixelScale <= want) return;
+        if (t.surface) SDL_FreeSurface(t.surface);
+        t.surface = nullptr;
+        if (t.decoding.valid()) dropLater_.push_back(std::move(t.decoding));
+    }
+    t.pixelScale = want;
+    t.decoding = DecodeWorkers::Start(t.file, DecodeAt(want));  // no allocation: a board may show mid-game
 }
 
 void AssetStore::Hold(const std::shared_ptr<Texture>& texture) {
@@ -343,10 +438,10 @@ long AssetStore::SpritesOf(const Texture& t) const {
 AssetStore::PixelStats AssetStore::DecodedPixels() const {
     PixelStats st;
     for (auto& [path, tex] : textures_) {
-        int copies = (tex->surface ? 1 : 0) + (tex->texture ? 1 : 0);
-        if (!copies) continue;
+        if (!tex->surface && !tex->texture) continue;
         ++st.images;
-        st.bytes += 4.0 * tex->width * tex->height * copies;
+        if (tex->surface) st.bytes += 4.0 * tex->surface->w * tex->surface->h;
+        if (tex->texture) st.bytes += 4.0 * tex->textureWidth * tex->textureHeight;
     }
     return st;
 }

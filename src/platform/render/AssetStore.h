@@ -16,6 +16,9 @@ namespace eng {
 class AudioSystem;
 struct FontLibrary;
 
+// The picture at half the detail: a 2 × 2 box average (a new surface, the caller frees both).
+SDL_Surface* HalfDetail(SDL_Surface* full);
+
 // Images, sprites, sounds, fonts and templates by path under the asset folder, each loaded once.
 // A missing image or sound is logged once and the game plays on without it.
 class AssetStore {
@@ -26,13 +29,20 @@ public:
     // Starts decoding, on worker threads, the pictures that the active objects of a scene file show, before
     // any store exists (while the window opens); the store that names them first takes the decodes over, and
     // what no scene named is dropped at the first scene load.
-    static void DecodeAhead(const std::string& root, const std::string& scene);
+    // `detail` is the guess of the level the renderer will want (see SetDetail); a wrong one costs time only.
+    static void DecodeAhead(const std::string& root, const std::string& scene, int detail = 1);
     // Names a picture; its pixels are decoded later, by Pixels or WarmUp (its size is read from the file now).
     std::shared_ptr<Texture> LoadTexture(const std::string& path);
-    // The decoded pixels, decoding them now (or waiting for their warm-up) when they are not there.
-    static SDL_Surface* Pixels(Texture& texture);
-    // Starts decoding on a worker thread, so that the frame that first draws it need not wait as long.
-    static void WarmUp(Texture& texture);
+    // The decoded pixels at the level `detail` (Texture::ScaleFor), decoding them now (or waiting for their
+    // warm-up) when they are not there; finer pixels are reduced, coarser ones decoded again.
+    static SDL_Surface* Pixels(Texture& texture, int detail = 1);
+    // The level of detail pictures from files are decoded at from now on: 1 full, 2 half (each side). The
+    // renderer sets it every frame from its output.
+    void SetDetail(int detail);
+    int Detail() const { return detail_; }
+    // Starts decoding on a worker thread at the level set, so that the frame that first draws it need not wait
+    // as long; a texture made at the other level is remade from that decode.
+    void WarmUp(Texture& texture);
     // What a scene lists to warm up is held through the next ReleaseUnused, which comes as that scene loads.
     void WarmUp(const std::shared_ptr<Texture>& texture);
     void WarmUp(const nlohmann::json& ref);  // a sprite reference, as LoadSprite takes
@@ -63,6 +73,7 @@ private:
     long SpritesOf(const Texture& texture) const;
     void Hold(const std::shared_ptr<Texture>& texture);
     std::vector<std::shared_ptr<Texture>> warmed_;
+    int detail_ = 1;
     bool announced_ = false;  // something in warmed_ waits for StartAnnounced
     size_t texturesMade_ = 0;  // seen by the last ReleaseNotShown
     // Decodes of pictures let go while still under way: freed once done, never waited for in a frame.

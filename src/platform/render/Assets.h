@@ -23,7 +23,16 @@ struct Texture {
     SDL_Surface* surface = nullptr;
     SDL_Texture* texture = nullptr;
     void* textureOwner = nullptr;  // the renderer the texture belongs to
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // of the picture in its file: sprite rectangles are in these pixels
+    // Pictures from files may be held at less detail (on a small screen a GPU would only sample them down):
+    // full pixels per held pixel, one for the surface or the decode under way, one for the texture made.
+    // Texture coordinates divide by the texture's size in full pixels (textureWidth × textureScale).
+    int pixelScale = 1;
+    int textureScale = 1;
+    int textureWidth = 0, textureHeight = 0;  // texels
+    // The detail a picture is held at when the renderer wants `detail`: pictures made by code have no file
+    // to bring the full pixels back from, so they are never reduced.
+    int ScaleFor(int detail) const { return file.empty() ? 1 : detail; }
     bool missing = false;  // no file or no picture in it: nothing is drawn
     bool opaque = false;   // every pixel fully covers: drawn without blending when not faded
     std::future<SDL_Surface*> decoding;  // a warm-up under way
@@ -38,6 +47,7 @@ struct Texture {
     static constexpr int kCoverCell = 8;
     std::vector<std::uint8_t> cover;
     int coverColumns = 0;
+    int coverScale = 1;  // full pixels per pixel of what the cover was made from (cells stay in full pixels)
     unsigned coverStamp = 0;  // changes whenever cover is made again
     bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid()); }
     ~Texture();

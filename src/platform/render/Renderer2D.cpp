@@ -20,32 +20,37 @@ namespace eng {
 // Where a picture shows anything, by cells, for drawing its sprites without their clear margins: a GPU
 // samples and blends every pixel of what it is given, see-through or not. Cells in which some pixel is not
 // fully clear are marked.
-void CoverOf(Texture& t, SDL_Surface* s) {
+void CoverOf(Texture& t, SDL_Surface* s, int scale) {
     static unsigned stamps = 0;
     t.cover.clear();
     t.coverColumns = 0;
-    if (SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->format->Amask == 0) return;
+    t.coverStamp = ++stamps;  // outlines made from the cover before are made again
     constexpr int kCell = Texture::kCoverCell;
-    int columns = (s->w + kCell - 1) / kCell, rows = (s->h + kCell - 1) / kCell;
+    if (!s || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->format->Amask == 0 || scale < 1 ||
+        kCell % scale != 0)
+        return;
+    // Cells stay kCell full pixels wide at any level, so that sprite rectangles index them alike.
+    const int cellPixels = kCell / scale;
+    int columns = (s->w + cellPixels - 1) / cellPixels, rows = (s->h + cellPixels - 1) / cellPixels;
     t.cover.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
     t.coverColumns = columns;
-    t.coverStamp = ++stamps;
+    t.coverScale = scale;
     const Uint32 amask = s->format->Amask;
     for (int y = 0; y < s->h; ++y) {
         const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        std::uint8_t* cells = &t.cover[static_cast<std::size_t>(y / kCell) * static_cast<std::size_t>(columns)];
+        std::uint8_t* cells = &t.cover[static_cast<std::size_t>(y / cellPixels) * static_cast<std::size_t>(columns)];
         for (int c = 0; c < columns; ++c) {
             if (cells[c]) continue;
             Uint32 any = 0;
-            for (int x = c * kCell, end = std::min(s->w, x + kCell); x < end; ++x) any |= row[x];
+            for (int x = c * cellPixels, end = std::min(s->w, x + cellPixels); x < end; ++x) any |= row[x];
             if (any & amask) cells[c] = 1;
         }
     }
 }
 
 // The outline of a sprite from its texture's cover: the rows that show anything, cut into a few bands, each a
-// trapezoid whose sides are moved out until no shown pixel, widened by one pixel for the filtering's reach,
-// lies outside. Bands are cut evenly; a sprite whose outline would save little keeps its rectangle.
+// trapezoid whose sides are moved out until no shown pixel, widened by one texel (coverScale full pixels) for
+// the filtering's reach, lies outside. Bands are cut evenly; a sprite whose outline would save little keeps its rectangle.
 void MakeOutline(Sprite& sp) {
     Sprite::Outline& o = sp.outline;
     const Texture& t = *sp.texture;
@@ -57,13 +62,13 @@ void MakeOutline(Sprite& sp) {
     if (t.cover.empty() || rw < 4 * kCell || rh < 4 * kCell || rx < 0 || ry < 0 || rx + rw > t.width ||
         ry + rh > t.height)
         return;
-    int columns = t.coverColumns, cellRows = static_cast<int>(t.cover.size()) / columns;
-    // The shown span of a texture row, in rect pixels (right end exclusive), one pixel wider each side; or
+    int columns = t.coverColumns, cellRows = static_cast<int>(t.cover.size()) / columns, reach = t.coverScale;
+    // The shown span of a texture row, in rect pixels (right end exclusive), one texel wider each side; or
     // none (left > right).
     auto span = [&](int ty, float& left, float& right) {
         left = 1e9f;
         right = -1e9f;
-        for (int cr = std::max(0, (ty - 1) / kCell); cr <= std::min(cellRows - 1, (ty + 1) / kCell); ++cr) {
+        for (int cr = std::max(0, (ty - reach) / kCell); cr <= std::min(cellRows - 1, (ty + reach) / kCell); ++cr) {
             const std::uint8_t* cells = &t.cover[static_cast<std::size_t>(cr) * static_cast<std::size_t>(columns)];
             int c0 = rx / kCell, c1 = (rx + rw - 1) / kCell, lo = -1, hi = -1;
             for (int c = c0; c <= c1; ++c)
@@ -72,8 +77,8 @@ void MakeOutline(Sprite& sp) {
                     hi = c;
                 }
             if (lo < 0) continue;
-            left = std::min(left, static_cast<float>(std::max(rx, lo * kCell - 1) - rx));
-            right = std::max(right, static_cast<float>(std::min(rx + rw, (hi + 1) * kCell + 1) - rx));
+            left = std::min(left, static_cast<float>(std::max(rx, lo * kCell - reach) - rx));
+            right = std::max(right, static_cast<float>(std::min(rx + rw, (hi + 1) * kCell + reach) - rx));
         }
     };
     float l, r;
@@ -90,27 +95,52 @@ void MakeOutline(Sprite& sp) {
         span(ry + row, ls[b], rs[b]);
         if (ls[b] > rs[b]) ls[b] = rs[b] = static_cast<float>(rw) / 2;
     }
+    const float width = static_cast<float>(rw);
     for (int b = 0; b < kBands; ++b) {
-        float outL = 0, outR = 0, h = ys[b + 1] - ys[b];
-        for (int y = static_cast<int>(ys[b]); y < static_cast<int>(ys[b + 1]); ++y) {
-            span(ry + y, l, r);
-            if (l > r) continue;
-            for (float at : {static_cast<float>(y), static_cast<float>(y + 1)}) {
-                float f = (at - ys[b]) / h;
-                outL = std::max(outL, ls[b] + (ls[b + 1] - ls[b]) * f - l);
-                outR = std::max(outR, r - (rs[b] + (rs[b + 1] - rs[b]) * f));
+        const float h = ys[b + 1] - ys[b];
+        // Every shown span of the band, at the top and bottom of its row (f: 0 at the band's top, 1 at its end).
+        auto rows = [&](auto&& visit) {
+            for (int y = static_cast<int>(ys[b]); y < static_cast<int>(ys[b + 1]); ++y) {
+                span(ry + y, l, r);
+                if (l > r) continue;
+                for (float at : {static_cast<float>(y), static_cast<float>(y + 1)}) visit((at - ys[b]) / h, l, r);
             }
-        }
+        };
+        float outL = 0, outR = 0;
+        rows([&](float f, float sl, float sr) {
+            outL = std::max(outL, ls[b] + (ls[b + 1] - ls[b]) * f - sl);
+            outR = std::max(outR, sr - (rs[b] + (rs[b + 1] - rs[b]) * f));
+        });
         // Moving a shared corner out only widens the band before it, so earlier bands stay covered.
         ls[b] -= outL;
         ls[b + 1] -= outL;
         rs[b] += outR;
         rs[b + 1] += outR;
+        // The strip stays inside the rectangle: a corner pushed past its side is held on it, and the band's other
+        // corner goes out instead, as far as the band's rows need (which again only widens a neighbouring band).
+        if (ls[b] < 0 || ls[b + 1] < 0) {
+            const bool topHeld = ls[b] < 0;
+            ls[b] = std::max(0.0f, ls[b]);
+            ls[b + 1] = std::max(0.0f, ls[b + 1]);
+            rows([&](float f, float sl, float) {
+                if (topHeld && f > 0) ls[b + 1] = std::min(ls[b + 1], ls[b] + (sl - ls[b]) / f);
+                else if (!topHeld && f < 1) ls[b] = std::min(ls[b], (sl - ls[b + 1] * f) / (1 - f));
+            });
+        }
+        if (rs[b] > width || rs[b + 1] > width) {
+            const bool topHeld = rs[b] > width;
+            rs[b] = std::min(width, rs[b]);
+            rs[b + 1] = std::min(width, rs[b + 1]);
+            rows([&](float f, float, float sr) {
+                if (topHeld && f > 0) rs[b + 1] = std::max(rs[b + 1], rs[b] + (sr - rs[b]) / f);
+                else if (!topHeld && f < 1) rs[b] = std::max(rs[b], (sr - rs[b + 1] * f) / (1 - f));
+            });
+        }
     }
     float area = 0;
     for (int b = 0; b <= kBands; ++b) {
-        ls[b] = std::max(0.0f, ls[b]);
-        rs[b] = std::min(static_cast<float>(rw), rs[b]);
+        ls[b] = std::max(0.0f, ls[b]);  // within a rounding of where they are
+        rs[b] = std::min(width, rs[b]);
         if (b > 0) area += (ys[b] - ys[b - 1]) * ((rs[b] - ls[b]) + (rs[b - 1] - ls[b - 1])) / 2;
     }
     // Drawing the outline costs a few more triangles than the rectangle; it pays when it leaves out enough.
@@ -123,26 +153,37 @@ void MakeOutline(Sprite& sp) {
     o.rows = kBands + 1;
 }
 
+int DetailFor(bool software, int outputWidth, int outputHeight) {
+    // The art is made for the layout at up to twice its size there, so a GPU drawing to at most half the layout
+    // samples every picture at four times or more minification: half the texels give the same look for a
+    // quarter of the memory traffic, upload and memory. The software renderer (screenshots) keeps every pixel.
+    if (software || outputWidth <= 0 || outputHeight <= 0) return 1;
+    return 2 * outputWidth <= kLayoutWidth && 2 * outputHeight <= kLayoutHeight ? 2 : 1;
+}
+
 namespace {
 
 // The texture of a picture for this renderer, made from its pixels the first time it is drawn; the pixels are
 // then let go, as the texture holds its own copy.
-SDL_Texture* TextureFor(Texture& t, SDL_Renderer* r, bool cover) {
-    if (t.texture && t.textureOwner == r) return t.texture;
+SDL_Texture* TextureFor(Texture& t, SDL_Renderer* r, bool cover, int detail) {
+    if (t.texture && t.textureOwner == r && t.textureScale == t.ScaleFor(detail)) return t.texture;
     if (t.texture) {
         SDL_DestroyTexture(t.texture);
         t.texture = nullptr;
     }
-    SDL_Surface* pixels = AssetStore::Pixels(t);
+    SDL_Surface* pixels = AssetStore::Pixels(t, detail);
     if (!pixels) return nullptr;
     t.texture = SDL_CreateTextureFromSurface(r, pixels);
     t.textureOwner = r;
     if (!t.texture) return nullptr;
+    t.textureScale = t.pixelScale;
+    t.textureWidth = pixels->w;
+    t.textureHeight = pixels->h;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetSurfaceBlendMode(pixels, &mode);
     t.opaque = mode == SDL_BLENDMODE_NONE;
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    if (cover && !t.opaque) CoverOf(t, pixels);
+    CoverOf(t, cover && !t.opaque ? pixels : nullptr, t.textureScale);
     if (!t.file.empty()) {
         SDL_FreeSurface(t.surface);
         t.surface = nullptr;
@@ -151,8 +192,8 @@ SDL_Texture* TextureFor(Texture& t, SDL_Renderer* r, bool cover) {
 }
 
 // A picture that this renderer has no texture of yet starts decoding now, beside the others of the frame.
-void WarmUpFor(Texture& t, SDL_Renderer* r) {
-    if (!(t.texture && t.textureOwner == r)) AssetStore::WarmUp(t);
+void WarmUpFor(AssetStore& assets, Texture& t, SDL_Renderer* r) {
+    if (!(t.texture && t.textureOwner == r && t.textureScale == t.ScaleFor(assets.Detail()))) assets.WarmUp(t);
 }
 
 SDL_Color ToSdl(const Color& c) {
@@ -170,7 +211,7 @@ void DrawOutline(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect
                  const SDL_FPoint corners[4], SDL_Color c, bool flipX) {
     SDL_Vertex v[2 * Sprite::Outline::kRows];
     const SDL_FPoint &bl = corners[0], &tl = corners[2], &tr = corners[3];
-    float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
+    float tw = static_cast<float>(t.textureWidth * t.textureScale), th = static_cast<float>(t.textureHeight * t.textureScale);
     for (int i = 0; i < o.rows; ++i)
         for (int side = 0; side < 2; ++side) {
             float x = side ? o.right[i] : o.left[i], fx = x / src.width, fy = o.y[i] / src.height;
@@ -187,7 +228,8 @@ void DrawOutline(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect
 
 // Four corners (bottom-left, bottom-right, top-left, top-right) in SDL pixels, y down. A rectangle, turned
 // or not, is drawn as a rotated copy: on every renderer that is the cheapest way to draw a sprite. Only a
-// sheared one (a turned parent scaled unevenly) needs the general triangles.
+// sheared one (a turned parent scaled unevenly) needs the general triangles, and a texture held at less detail:
+// a copy's source is whole texels, and a sprite's rectangle (in full pixels) need not be.
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& src, const SDL_FPoint corners[4],
               const Color& color, bool flipX, const Sprite::Outline* outline = nullptr) {
     SDL_Color c = ToSdl(color);
@@ -201,7 +243,7 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& s
     float bx = corners[2].x - corners[0].x, by = corners[2].y - corners[0].y;  // up the left edge
     float w = std::sqrt(ax * ax + ay * ay), h = std::sqrt(bx * bx + by * by);
     if (w < 1e-4f || h < 1e-4f) return;
-    if (std::fabs(ax * bx + ay * by) <= 1e-3f * w * h) {
+    if (t.textureScale == 1 && std::fabs(ax * bx + ay * by) <= 1e-3f * w * h) {
         float cx = (corners[0].x + corners[3].x) / 2, cy = (corners[0].y + corners[3].y) / 2;
         SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
         SDL_Rect from{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
@@ -214,8 +256,10 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& s
         else SDL_RenderCopyExF(r, tex, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    float u0 = src.x / static_cast<float>(t.width), u1 = (src.x + src.width) / static_cast<float>(t.width);
-    float v0 = src.y / static_cast<float>(t.height), v1 = (src.y + src.height) / static_cast<float>(t.height);
+    const float tw = static_cast<float>(t.textureWidth * t.textureScale);
+    const float th = static_cast<float>(t.textureHeight * t.textureScale);
+    float u0 = src.x / tw, u1 = (src.x + src.width) / tw;
+    float v0 = src.y / th, v1 = (src.y + src.height) / th;
     if (flipX) std::swap(u0, u1);
     Tint(tex, {255, 255, 255, 255});
     SDL_Vertex v[4] = {{corners[0], c, {u0, v1}}, {corners[1], c, {u1, v1}}, {corners[2], c, {u0, v0}},
@@ -235,7 +279,7 @@ void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
         if (s->IsActiveAndEnabled() && s->sprite && s->sprite->texture && s->sprite->texture->Drawable() &&
             s->color.a > 0) {
             list.push_back(s);
-            WarmUpFor(*s->sprite->texture, r);
+            WarmUpFor(e.GetAssets(), *s->sprite->texture, r);
         }
     // The object id settles every tie, so the order is total and an unstable sort gives the stable result.
     std::sort(list.begin(), list.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
@@ -248,7 +292,7 @@ void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
     bool trim = trims_;
     for (auto* s : list) {
         Sprite& sp = *s->sprite;
-        SDL_Texture* tex = TextureFor(*sp.texture, r, trim);
+        SDL_Texture* tex = TextureFor(*sp.texture, r, trim, detail_);
         if (!tex) continue;
         if (trim && sp.outline.stamp != sp.texture->coverStamp) MakeOutline(sp);
         Vec2 size = sp.WorldSize();
@@ -281,7 +325,14 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
     // Leaving out a sprite's clear margins pays on a renderer that samples and blends every pixel of a
     // triangle (a GPU, or a software GPU such as llvmpipe); the software renderer copies rectangles fastest.
     SDL_RendererInfo info{};
-    trims_ = trimMargins && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    const bool gpu = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    trims_ = trimMargins && gpu;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(r, &ow, &oh) != 0) ow = oh = 0;
+    detail_ = detail ? detail : DetailFor(!gpu, ow, oh);
+    // A change of level (a resize, full screen) remakes the textures of the other level in the frame's draws;
+    // their decodes start beside one another as the draw lists are gathered.
+    e.GetAssets().SetDetail(detail_);
     DrawSprites(e, r);
     DrawUI(e, r);
 }
@@ -314,7 +365,7 @@ void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
         ui.push_back({canvas->sortingOrder, ui.size(), rect});
         if (auto* img = rect->GetGameObject().GetComponent<UIImage>(); img && img->sprite && img->sprite->texture)
-            WarmUpFor(*img->sprite->texture, r);
+            WarmUpFor(e.GetAssets(), *img->sprite->texture, r);
     }
     std::sort(ui.begin(), ui.end(), [](const UIEntry& a, const UIEntry& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
@@ -325,7 +376,7 @@ void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
         GameObject& o = rect->GetGameObject();
         if (auto* img = o.GetComponent<UIImage>(); img && img->IsEnabled() && img->color.a > 0) {
             if (img->sprite && img->sprite->texture) {
-                if (SDL_Texture* tex = TextureFor(*img->sprite->texture, r, trims_)) {
+                if (SDL_Texture* tex = TextureFor(*img->sprite->texture, r, trims_, detail_)) {
                     Rect d = img->DrawRect(rc);
                     SDL_FPoint pts[4] = {{d.x, h - d.y},
                                          {d.x + d.width, h - d.y},

@@ -14,9 +14,15 @@ class UIRect;
 struct Sprite;
 struct Texture;
 
-// Where a picture shows anything (Texture::cover), from its pixels; and a sprite's outline from that.
-void CoverOf(Texture& texture, SDL_Surface* pixels);
+// Where a picture shows anything (Texture::cover), from its pixels held at `scale` full pixels each (none:
+// not known); and a sprite's outline from that.
+void CoverOf(Texture& texture, SDL_Surface* pixels, int scale = 1);
 void MakeOutline(Sprite& sprite);
+
+// The screen the pictures are made for; they are at most twice their size there.
+constexpr int kLayoutWidth = 1080, kLayoutHeight = 1920;
+// The level of detail pictures from files are held at for an output of this size (AssetStore::SetDetail).
+int DetailFor(bool software, int outputWidth, int outputHeight);
 
 // Draws a frame: sprites by sorting order and depth through the main camera, then the UI canvases. The lists
 // it sorts are kept from frame to frame, so that a steady frame allocates nothing.
@@ -27,13 +33,16 @@ public:
     // On a GPU, sprites are drawn without their clear margins (their outline); off draws whole rectangles,
     // for comparing the two.
     bool trimMargins = true;
+    // The level of detail of pictures from files: 0 chooses it by the output (DetailFor), 1 or 2 is forced.
+    int detail = 0;
 
 private:
     void DrawSprites(Engine& engine, SDL_Renderer* renderer);
     void DrawUI(Engine& engine, SDL_Renderer* renderer);
     void ReleaseHidden(Engine& engine);
     unsigned frame_ = 0;
-    bool trims_ = false;  // sprites are drawn without their clear margins (see Draw)
+    bool trims_ = false;
+    int detail_ = 1;  // sprites are drawn without their clear margins (see Draw)
     std::vector<SpriteRenderer*> sprites_;
     struct UIEntry {
         int order;

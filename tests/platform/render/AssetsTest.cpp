@@ -4,12 +4,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/FontLibrary.h"
+#include "platform/render/Renderer2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/support/PlatformTest.h"
 #include "platform/support/Probe.h"
@@ -317,4 +320,94 @@ TEST_F(AssetsTest, ATextAskedForWhileTheTextLibraryLoadsIsDrawnInThatFrame) {
     EXPECT_EQ(PixelsDiffering(dataDir + "/early.png", dataDir + "/late.png"), 0);
     EXPECT_GT(PixelsDiffering(dataDir + "/early.png", dataDir + "/none.png"), 500) << "the text was drawn";
     EXPECT_FALSE(Logged("info: no font found: texts are not drawn (install fonts-sil-andika)"));
+}
+
+// Pictures from files are held at half the detail only where a GPU draws to at most half the layout.
+TEST(DetailTest, HalfOnlyOnAGpuDrawingToAtMostHalfTheLayout) {
+    struct Case {
+        bool software;
+        int w, h, detail;
+    } cases[] = {{false, 540, 960, 2},  {true, 540, 960, 1},   {false, 360, 640, 2}, {false, 541, 960, 1},
+                 {false, 540, 961, 1},  {false, 1080, 1920, 1}, {false, 960, 540, 1}, {false, 0, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DetailFor(c.software, c.w, c.h), c.detail) << c.w << " x " << c.h << (c.software ? " software" : " gpu");
+}
+
+// A 2 × 2 box, colour weighted by alpha (a clear pixel's colour does not darken an edge), the odd last column
+// and row from the pixels they have, and fully opaque only where every pixel was.
+TEST(DetailTest, HalfDetailAveragesBoxesWeightedByAlpha) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 3, 32, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(s, nullptr);
+    auto set = [&](int x, int y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+        static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, r, g, b, a);
+    };
+    // Top-left box: one opaque red, one half-clear red, two clear black. Right column: opaque blue over one
+    // opaque green and one green of 254. Bottom row: opaque white and half-clear white; the corner opaque grey.
+    set(0, 0, 255, 0, 0, 255), set(1, 0, 255, 0, 0, 128), set(0, 1, 0, 0, 0, 0), set(1, 1, 0, 0, 0, 0);
+    set(2, 0, 0, 0, 255, 255), set(2, 1, 0, 255, 0, 254);
+    set(0, 2, 255, 255, 255, 255), set(1, 2, 255, 255, 255, 128), set(2, 2, 100, 100, 100, 255);
+    SDL_Surface* half = HalfDetail(s);
+    ASSERT_NE(half, nullptr);
+    ASSERT_EQ(half->w, 2);
+    ASSERT_EQ(half->h, 2);
+    auto at = [&](int x, int y) {
+        SDL_Color c;
+        SDL_GetRGBA(static_cast<const Uint32*>(half->pixels)[y * (half->pitch / 4) + x], half->format, &c.r, &c.g, &c.b, &c.a);
+        return std::array<int, 4>{c.r, c.g, c.b, c.a};
+    };
+    EXPECT_EQ(at(0, 0), (std::array<int, 4>{255, 0, 0, 95})) << "red stays red, a quarter of its alpha sum";
+    EXPECT_EQ(at(1, 0), (std::array<int, 4>{0, 127, 128, 254})) << "a column of two; not quite opaque";
+    EXPECT_EQ(at(0, 1), (std::array<int, 4>{255, 255, 255, 191})) << "a row of two";
+    EXPECT_EQ(at(1, 1), (std::array<int, 4>{100, 100, 100, 255})) << "the corner alone";
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(half, &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(half);
+
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    half = HalfDetail(s);
+    ASSERT_NE(half, nullptr);
+    SDL_GetSurfaceBlendMode(half, &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_NONE) << "opaque stays opaque, drawn without blending";
+    EXPECT_EQ(at(1, 1), (std::array<int, 4>{10, 20, 30, 255}));
+    SDL_FreeSurface(half);
+    SDL_FreeSurface(s);
+}
+
+// A change of level remakes a picture's texture at the other size, in the same frame, and back again: the
+// balloon is never missing, and the full level draws exactly what it drew before.
+TEST_F(AssetsTest, AChangeOfDetailRemakesTexturesAtTheOtherSize) {
+    ASSERT_TRUE(LoadJsonScene("A", kBalloonAndBoard));
+    auto shot = [&](int detail, const std::string& name) {
+        engine().GetRenderer2D().detail = detail;
+        EXPECT_TRUE(engine().Screenshot(dataDir + "/" + name));
+        SDL_Surface* loaded = IMG_Load((dataDir + "/" + name).c_str());
+        SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+        SDL_FreeSurface(loaded);
+        std::vector<Uint8> bytes;
+        if (s) bytes.assign(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->pitch * s->h);
+        SDL_FreeSurface(s);
+        return bytes;
+    };
+    auto full = shot(1, "full.png");
+    auto page = TextureOf("Balloon");
+    ASSERT_EQ(page->textureScale, 1);
+    EXPECT_EQ(page->textureWidth, page->width);
+
+    auto half = shot(2, "half.png");
+    EXPECT_EQ(page->textureScale, 2);
+    EXPECT_EQ(page->textureWidth, (page->width + 1) / 2);
+    EXPECT_EQ(page->textureHeight, (page->height + 1) / 2);
+    EXPECT_EQ(page->surface, nullptr);
+    EXPECT_FLOAT_EQ(engine().Find("Balloon")->GetComponent<SpriteRenderer>()->sprite->rect.width, 384)
+        << "sprite rectangles keep the file's pixels";
+    EXPECT_DOUBLE_EQ(Held().bytes, 4.0 * page->textureWidth * page->textureHeight) << "the bytes held, a quarter";
+    ASSERT_EQ(half.size(), full.size());
+    ASSERT_FALSE(full.empty());
+    size_t far = 0;
+    for (size_t i = 0; i < full.size(); ++i) far += std::abs(int(full[i]) - int(half[i])) > 48;
+    EXPECT_LT(far, full.size() / 400) << "the same balloon, at less detail";
+
+    EXPECT_EQ(shot(1, "again.png"), full) << "back at full detail, as before";
+    EXPECT_EQ(page->textureScale, 1);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/render/AssetStore.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Renderer2D.h"
 
@@ -52,13 +53,15 @@ bool Inside(const Sprite::Outline& o, int x, int y) {
     return false;
 }
 
-// A sprite of the page, with the page's cover made as the renderer makes it on upload, and its outline.
-Sprite Outlined(const Page& page, Rect rect, std::shared_ptr<Texture> texture = nullptr) {
+// A sprite of the page, with the page's cover made as the renderer makes it on upload (from the page held at
+// `scale` full pixels a pixel), and its outline.
+Sprite Outlined(const Page& page, Rect rect, std::shared_ptr<Texture> texture = nullptr, SDL_Surface* held = nullptr,
+                int scale = 1) {
     if (!texture) {
         texture = std::make_shared<Texture>();
         texture->width = page.s->w;
         texture->height = page.s->h;
-        CoverOf(*texture, page.s);
+        CoverOf(*texture, held ? held : page.s, scale);
     }
     Sprite sprite;
     sprite.texture = std::move(texture);
@@ -78,34 +81,55 @@ TEST(OutlineTest, LeavesOutOnlyClearPixelsAndNothingWithinOneOfAShownPixel) {
         std::string name;
         std::function<void(Page&)> paint;  // the right-hand picture
         bool outlined;                     // whether the left balloon is drawn by its outline
+        int scale = 1;                     // full pixels per texel of the page uploaded
     };
     const Case cases[] = {
         {"beside an empty picture", [](Page&) {}, true},
         // A neighbour that reaches the shared edge must not widen the balloon's outline past its own pixels.
         {"beside a full picture", [](Page& p) { for (int y = 0; y < 128; ++y) for (int x = 96; x < 192; ++x) p.Set(x, y, 255); }, true},
         {"beside another balloon", [](Page& p) { p.Balloon(96); }, true},
+        // At half detail the filter reaches a texel, two full pixels, and the faint edge is averaged in.
+        {"on a page held at half detail", [](Page& p) { p.Balloon(96); }, true, 2},
+        // Edges on cell boundaries leave no slack: the widening alone keeps the texel beyond them drawn.
+        {"a cross, edges on cells, at half detail",
+         [](Page& p) {
+             for (int y = 0; y < 128; ++y)
+                 for (int x = 0; x < 96; ++x) {
+                     bool bar = (x >= 40 && x < 56 && y >= 8 && y < 120) || (y >= 40 && y < 56 && x >= 8 && x < 88);
+                     p.Set(x, y, bar ? 255 : 0);
+                 }
+         },
+         true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Page page;
         page.Balloon(0);
         c.paint(page);
-        Sprite balloon = Outlined(page, {0, 0, 96, 128});
+        SDL_Surface* held = c.scale == 2 ? HalfDetail(page.s) : page.s;
+        ASSERT_NE(held, nullptr);
+        Sprite balloon = Outlined(page, {0, 0, 96, 128}, nullptr, held, c.scale);
         ASSERT_EQ(balloon.outline.rows > 1, c.outlined);
         EXPECT_LT(Area(balloon.outline), 0.85f * 96 * 128);
-        // Filtering reads a pixel's neighbours, so every pixel next to a shown one is drawn too.
+        // Filtering reads a texel's neighbours, so every pixel on a texel next to a shown one is drawn too.
+        auto shown = [&](int tx, int ty) {
+            Uint32 p = static_cast<const Uint32*>(held->pixels)[ty * (held->pitch / 4) + tx];
+            return (p & held->format->Amask) != 0;
+        };
+        const int texelsW = 96 / c.scale, texelsH = 128 / c.scale;
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 96; ++x) {
                 bool near = false;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        int sx = x + dx, sy = y + dy;
-                        if (sx >= 0 && sx < 96 && sy >= 0 && sy < 128 && page.Alpha(sx, sy) > 0) near = true;
+                        int sx = x / c.scale + dx, sy = y / c.scale + dy;
+                        if (sx >= 0 && sx < texelsW && sy >= 0 && sy < texelsH && shown(sx, sy)) near = true;
                     }
                 if (near) {
                     ASSERT_TRUE(Inside(balloon.outline, x, y)) << "pixel " << x << "," << y << " left out";
                 }
             }
+        if (held != page.s) SDL_FreeSurface(held);
     }
 }
 
