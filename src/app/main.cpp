@@ -10,6 +10,7 @@
 #include "app/Registration.h"
 #include "app/ScriptRunner.h"
 #include "platform/render/AssetStore.h"
+#include "platform/render/FontLibrary.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Files.h"
@@ -18,6 +19,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/services/AdServices.h"
+#include "platform/services/AudioSystem.h"
 #include "platform/services/CurlLibrary.h"
 #include "platform/backend/SdlBackend.h"
 
@@ -77,8 +79,11 @@ int main(int argc, char** argv) {
         options.backend = std::make_unique<eng::HeadlessBackend>(cl->width, cl->height, false);
     } else {
         // The start scene's pictures decode on worker threads while the window opens, which takes as long. The
-        // web library loads after the first frame is shown, and only once a request asks for it.
+        // web library loads after the first frame is shown, and only once a request asks for it; the text library
+        // loads in the background, and the sound device opens, once that frame is out.
         eng::CurlLibrary::Defer();
+        eng::FontLibrary::Defer();
+        eng::AudioSystem::DeferDevice();
         // The level of detail is guessed from the size asked for, on a GPU; a wrong guess costs time, not looks.
         eng::AssetStore::DecodeAhead(eng::Engine::DefaultAssetDir(), cl->scene,
                                      eng::DetailFor(false, cl->width, cl->height));
@@ -135,6 +140,8 @@ int main(int argc, char** argv) {
                 if (engine.FrameCount() == 1) {
                     eng::Debug::Log("first frame shown");
                     eng::CurlLibrary::AllowLoad();
+                    eng::FontLibrary::LoadInBackground();
+                    eng::AudioSystem::AllowDevice();
                 }
             }
             engine.Shutdown();

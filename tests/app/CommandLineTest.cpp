@@ -318,3 +318,31 @@ TEST_F(CommandLineTest, TheLogGoesToStandardErrorOneLevelledLineEach) {
               errLines.end())
         << missing.err;
 }
+
+// The text library is loaded at run time: where it does not load, texts are left out, said once, and the game
+// plays on.
+TEST_F(CommandLineTest, WithoutTheTextLibraryTextsAreLeftOutAndTheGamePlaysOn) {
+    Write(assets / "scenes/build.json", R"(["Texts"])");
+    Write(assets / "scenes/Texts.json", R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}],
+   "children": [{"name": "Label", "components": [{"type": "UIRect", "size": [300, 120]},
+                                                 {"type": "UIText", "text": "Hello", "fontSize": 60}]}]}]})");
+    // Files of the library's names that are no libraries: the loader finds these first and gives up.
+    const fs::path broken = dir / "broken-libraries";
+    fs::create_directories(broken);
+    for (const char* name : {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"}) Write(broken / name, "not a library");
+    const fs::path shot = dir / "shot.png";
+    Result r = RunGame({"--headless", "--data-dir", data.string(), "--scene", "Texts", "--script",
+                        Script("frames 3\nscreenshot " + shot.string() + "\n")},
+                       {{"SKYPOP_ASSETS", assets.string()}, {"LD_LIBRARY_PATH", broken.string()}}, dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto lines = r.ErrLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "info: no font found: texts are not drawn (install fonts-sil-andika)"), 1)
+        << r.err;
+    EXPECT_TRUE(fs::exists(shot));
+
+    Result with = Headless({"--scene", "Texts"});
+    EXPECT_EQ(with.code, 0) << with.err;
+    EXPECT_EQ(with.err.find("no font found"), std::string::npos) << with.err;
+}

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -15,6 +14,7 @@
 #include <functional>
 
 #include "platform/render/DecodeWorkers.h"
+#include "platform/render/FontLibrary.h"
 #include "platform/services/AudioSystem.h"
 #include "platform/services/Files.h"
 #include "platform/runtime/Log.h"
@@ -266,8 +266,8 @@ AssetStore::~AssetStore() {
     DropAhead();
     FreeFinishedDrops(true);
     for (auto& [size, font] : fonts_)
-        if (font) TTF_CloseFont(font);
-    if (ttfReady_) TTF_Quit();
+        if (font) ttf_->CloseFont(font);
+    if (ttf_) ttf_->Quit();
 }
 
 std::string AssetStore::Resolve(const std::string& relative) const {
@@ -499,13 +499,17 @@ _TTF_Font* AssetStore::Font(int pixelSize) {
     if (pixelSize < 4) pixelSize = 4;
     auto it = fonts_.find(pixelSize);
     if (it != fonts_.end()) return it->second;
-    if (!ttfReady_) ttfReady_ = TTF_Init() == 0;
+    if (!ttf_ && !ttfTried_) {
+        ttfTried_ = true;
+        const FontLibrary* lib = FontLibrary::Get();
+        if (lib && lib->Init() == 0) ttf_ = lib;
+    }
     TTF_Font* font = nullptr;
-    if (ttfReady_) {
+    if (ttf_) {
         for (const char* candidate : {"/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
                                       "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-            font = TTF_OpenFont(candidate, pixelSize);
+            font = ttf_->OpenFont(candidate, pixelSize);
             if (font) break;
         }
     }

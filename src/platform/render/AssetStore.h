@@ -14,6 +14,7 @@ struct SDL_Surface;
 namespace eng {
 
 class AudioSystem;
+struct FontLibrary;
 
 // The picture at half the detail: a 2 × 2 box average (a new surface, the caller frees both).
 SDL_Surface* HalfDetail(SDL_Surface* full);
@@ -85,7 +86,8 @@ private:
     std::unordered_map<std::string, AudioClipPtr> clips_;
     std::unordered_map<std::string, nlohmann::json> manifests_;
     std::unordered_map<int, _TTF_Font*> fonts_;
-    bool ttfReady_ = false;
+    const FontLibrary* ttf_ = nullptr;  // loaded and started
+    bool ttfTried_ = false;
 };
 
 }  // namespace eng

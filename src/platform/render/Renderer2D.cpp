@@ -1,7 +1,6 @@
 #include "platform/render/Renderer2D.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FontLibrary.h"
 #include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Canvas.h"
@@ -428,7 +428,8 @@ void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float 
         if (!font) return;
         SDL_Color white{c.r, c.g, c.b, 255};
         SDL_Surface* s =
-            TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, static_cast<Uint32>(std::max(1.0f, rc.width)));
+            FontLibrary::Get()->RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white,
+                                                           static_cast<Uint32>(std::max(1.0f, rc.width)));
         if (!s) return;
         t.cache_ = SDL_CreateTextureFromSurface(r, s);
         t.cacheW_ = s->w;

@@ -63,7 +63,25 @@ double DecodedWavLength(const std::string& path) {
     return static_cast<double>(len) / (static_cast<double>(spec.freq) * spec.channels * bytes);
 }
 
+// The wait of a deferred device for the first frame.
+std::mutex gDeviceMutex;
+std::condition_variable gDeviceAllowed;
+bool gDeviceDeferred = false, gDeviceAllowedYet = false;
+
 }  // namespace
+
+void AudioSystem::DeferDevice() {
+    std::lock_guard<std::mutex> lock(gDeviceMutex);
+    gDeviceDeferred = true;
+}
+
+void AudioSystem::AllowDevice() {
+    {
+        std::lock_guard<std::mutex> lock(gDeviceMutex);
+        gDeviceAllowedYet = true;
+    }
+    gDeviceAllowed.notify_all();
+}
 
 AudioSystem::AudioSystem(bool tryDevice) {
     if (!tryDevice) {
@@ -77,6 +95,14 @@ AudioSystem::AudioSystem(bool tryDevice) {
 void AudioSystem::Work() {
     // Opening the device, and letting the audio subsystem go again when none opens (it waits for its device
     // watcher to end), take long enough to be felt before a first frame: they happen here instead.
+    {
+        std::unique_lock<std::mutex> lock(gDeviceMutex);
+        gDeviceAllowed.wait(lock, [&] { return leaving_ || !gDeviceDeferred || gDeviceAllowedYet; });
+        if (leaving_) {
+            state_ = kClosed;
+            return;
+        }
+    }
     const MixerLibrary* mix = MixerLibrary::Get();
     if (!mix) SDL_SetError("the sound mixer library is not installed");
     bool subsystem = mix && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -117,6 +143,11 @@ AudioSystem::~AudioSystem() {
             stopping_ = true;
             toDecode_.clear();
         }
+        {
+            std::lock_guard<std::mutex> lock(gDeviceMutex);
+            leaving_ = true;
+        }
+        gDeviceAllowed.notify_all();
         wake_.notify_one();
         worker_.join();
     }

@@ -21,6 +21,11 @@ class AudioSystem {
 public:
     explicit AudioSystem(bool tryDevice);
     ~AudioSystem();
+    // A windowed start: from now on the worker loads the mixer and opens the device only once AllowDevice says
+    // the first frame is out. Loaded beside the first draw, the mixer (and the forty libraries its decoders
+    // bring) holds the loader's lock that the GL driver's first calls wait for.
+    static void DeferDevice();
+    static void AllowDevice();
     bool HasDevice() const { return state_ == kOpen; }
     AudioClipPtr Load(const std::string& path);
     int Play(const AudioClip& clip, float volume, bool loop = false);  // channel, or -1 when silent
@@ -63,6 +68,7 @@ private:
     std::deque<AudioClipPtr> toDecode_;
     std::vector<std::string> messages_;  // to log on the main thread (the log is not for two threads)
     bool stopping_ = false;
+    bool leaving_ = false;  // stopping_, as the wait for AllowDevice sees it (under its own lock)
     std::thread worker_;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/services/CurlLibrary.h"
 
-#include <chrono>
-#include <future>
 #include <mutex>
 
 #include "platform/services/RuntimeLibrary.h"
@@ -27,23 +25,16 @@ const CurlLibrary* Load() {
     return &api;
 }
 
+DeferredLoad<CurlLibrary> gLoad(Load);
 std::mutex gMutex;
-std::shared_future<const CurlLibrary*> gLoading;  // valid once a load began, in the background or not
-bool gDeferred = false;
 bool gAllowed = false;  // a deferred load may begin
 bool gWanted = false;   // a request waits for the library
 
 }  // namespace
 
-void CurlLibrary::Defer() {
-    std::lock_guard<std::mutex> lock(gMutex);
-    gDeferred = true;
-}
+void CurlLibrary::Defer() { gLoad.Defer(); }
 
-void CurlLibrary::LoadInBackground() {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (!gLoading.valid()) gLoading = std::async(std::launch::async, Load).share();
-}
+void CurlLibrary::LoadInBackground() { gLoad.LoadInBackground(); }
 
 void CurlLibrary::AllowLoad() {
     {
@@ -63,25 +54,8 @@ void CurlLibrary::Wanted() {
     LoadInBackground();
 }
 
-bool CurlLibrary::Ready() {
-    std::shared_future<const CurlLibrary*> loading;
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (!gLoading.valid()) return !gDeferred;
-        loading = gLoading;
-    }
-    return loading.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
-}
+bool CurlLibrary::Ready() { return gLoad.Ready(); }
 
-const CurlLibrary* CurlLibrary::Get() {
-    std::shared_future<const CurlLibrary*> loading;
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (!gLoading.valid())
-            gLoading = std::async(gDeferred ? std::launch::async : std::launch::deferred, Load).share();
-        loading = gLoading;
-    }
-    return loading.get();
-}
+const CurlLibrary* CurlLibrary::Get() { return gLoad.Get(); }
 
 }  // namespace eng

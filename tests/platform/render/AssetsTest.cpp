@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/render/AssetStore.h"
+#include "platform/render/FontLibrary.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/support/PlatformTest.h"
@@ -292,6 +293,33 @@ TEST_F(AssetsTest, APictureNothingShowsAnyMoreIsLetGoAndComesBackWhenShown) {
     engine().Destroy(board);
     Step(2);
     EXPECT_EQ(panel->texture, nullptr) << "its object gone";
+}
+
+// A windowed start loads the text library in the background once its first frame is out. A text asked for
+// before it is there waits for it and is drawn in that frame, as one drawn with the library long loaded.
+TEST_F(AssetsTest, ATextAskedForWhileTheTextLibraryLoadsIsDrawnInThatFrame) {
+    FontLibrary::Defer();
+    ASSERT_FALSE(FontLibrary::Ready()) << "nothing loaded it yet";
+    auto scene = [](const char* text) {
+        return std::string(R"({"objects": [
+          {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Label", "components": [
+            {"type": "UIRect", "size": [400, 160]},
+            {"type": "UIText", "text": ")") + text + R"(", "fontSize": 90, "color": [0.2, 0.1, 0.4, 1]}]}]}]})";
+    };
+    ASSERT_TRUE(LoadJsonScene("T", scene("Pop!")));
+    FontLibrary::LoadInBackground();
+    ASSERT_TRUE(engine().Screenshot(dataDir + "/early.png"));
+    EXPECT_TRUE(FontLibrary::Ready());
+
+    Restart();  // a new store opens its fonts anew, from the loaded library
+    ASSERT_TRUE(LoadJsonScene("T", scene("Pop!")));
+    ASSERT_TRUE(engine().Screenshot(dataDir + "/late.png"));
+    ASSERT_TRUE(LoadJsonScene("T", scene("")));
+    ASSERT_TRUE(engine().Screenshot(dataDir + "/none.png"));
+    EXPECT_EQ(PixelsDiffering(dataDir + "/early.png", dataDir + "/late.png"), 0);
+    EXPECT_GT(PixelsDiffering(dataDir + "/early.png", dataDir + "/none.png"), 500) << "the text was drawn";
+    EXPECT_FALSE(Logged("info: no font found: texts are not drawn (install fonts-sil-andika)"));
 }
 
 // Pictures from files are held at half the detail only where a GPU draws to at most half the layout.

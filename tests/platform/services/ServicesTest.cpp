@@ -112,6 +112,29 @@ TEST_F(ServicesTest, ASoundsLengthIsReadFromItsHeader) {
     }
 }
 
+// A windowed start opens the device only once its first frame is out; a game that ends before then ends at once.
+TEST_F(ServicesTest, ADeferredSoundDeviceOpensOnlyOnceAllowed) {
+    auto logged = [&](const char* part) {
+        return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    eng::AudioSystem::DeferDevice();
+    { eng::AudioSystem closedBeforeTheFirstFrame(true); }
+    eng::AudioSystem audio(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    audio.Poll();
+    EXPECT_FALSE(audio.HasDevice());
+    EXPECT_FALSE(logged("no sound device: the game plays silently ("));
+    eng::AudioSystem::AllowDevice();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!audio.HasDevice() && !logged("no sound device: the game plays silently (") && std::chrono::steady_clock::now() < deadline) {
+        audio.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SDL_setenv("SDL_AUDIODRIVER", "", 1);
+    if (!audio.HasDevice()) GTEST_SKIP() << "SDL's silent sound device does not open here";
+}
+
 // With a device (SDL's silent one) every mixer call goes through the library loaded at run time: the device
 // opens, a clip decodes and plays, pauses, changes volume and stops, and all of it closes again.
 TEST_F(ServicesTest, WithADeviceTheSoundMixerIsLoadedAndPlays) {
