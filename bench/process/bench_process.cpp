@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef SKYPOP_BINARY
@@ -146,14 +147,28 @@ int main(int argc, char** argv) {
         rssEmpty.push_back(Spawn(headless("Empty", "idle.txt"), emptyEnv, 0).peakMiB);
         rssMain.push_back(Spawn(headless("Main", "play.txt"), noEnv, 0).peakMiB);
         if (!display) continue;
-        Run f = Spawn({floorBin, "60"}, noEnv, keep);
-        rssFloor.push_back(f.peakMiB);
-        msFloor.push_back(f.firstFrameMs);
-        Run h = Spawn(windowed("Home"), noEnv, 0);
-        msHome.push_back(h.firstFrameMs);
-        Run m = Spawn(windowed("Main"), noEnv, keep);
-        rssWinMain.push_back(m.peakMiB);
-        msMain.push_back(m.firstFrameMs);
+        // Under Xvfb a window started right after another program's window has gone shows its first frame some
+        // 60 ms later than one started after a pause (measured with the floor alone: 280 against 221 ms). Each
+        // windowed run starts after the same pause, and the three take turns at going first, so that no row
+        // always has the same run before it.
+        for (int slot = 0; slot < 3; ++slot) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            switch ((slot + i) % 3) {
+                case 0: {
+                    Run f = Spawn({floorBin, "60"}, noEnv, keep);
+                    rssFloor.push_back(f.peakMiB);
+                    msFloor.push_back(f.firstFrameMs);
+                    break;
+                }
+                case 1: msHome.push_back(Spawn(windowed("Home"), noEnv, 0).firstFrameMs); break;
+                default: {
+                    Run m = Spawn(windowed("Main"), noEnv, keep);
+                    rssWinMain.push_back(m.peakMiB);
+                    msMain.push_back(m.firstFrameMs);
+                    break;
+                }
+            }
+        }
     }
     std::printf("medians of %d runs\n", runs);
     Row("peak RSS, headless \"Main\" (10 s of play)", "MiB", Median(rssMain), "headless empty scene", Median(rssEmpty));
