@@ -206,6 +206,12 @@ void WarmUpFor(AssetStore& assets, Texture& t, SDL_Renderer* r) {
     if (!(t.texture && t.textureOwner == r && t.textureScale == t.ScaleFor(assets.Detail()))) assets.WarmUp(t);
 }
 
+// What texture coordinates divide by: the made texture's size in full pixels (a texture held at less detail
+// has fewer texels than its file has pixels, and sprite rectangles are in those pixels).
+SDL_FPoint TexelSpan(const Texture& t) {
+    return {static_cast<float>(t.textureWidth * t.textureScale), static_cast<float>(t.textureHeight * t.textureScale)};
+}
+
 SDL_Color ToSdl(const Color& c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
@@ -221,7 +227,8 @@ void DrawOutline(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect
                  const SDL_FPoint corners[4], SDL_Color c, bool flipX) {
     SDL_Vertex v[2 * Sprite::Outline::kRows];
     const SDL_FPoint &bl = corners[0], &tl = corners[2], &tr = corners[3];
-    float tw = static_cast<float>(t.textureWidth * t.textureScale), th = static_cast<float>(t.textureHeight * t.textureScale);
+    const SDL_FPoint span = TexelSpan(t);
+    const float tw = span.x, th = span.y;
     for (int i = 0; i < o.rows; ++i)
         for (int side = 0; side < 2; ++side) {
             float x = side ? o.right[i] : o.left[i], fx = x / src.width, fy = o.y[i] / src.height;
@@ -266,8 +273,8 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& s
         else SDL_RenderCopyExF(r, tex, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    const float tw = static_cast<float>(t.textureWidth * t.textureScale);
-    const float th = static_cast<float>(t.textureHeight * t.textureScale);
+    const SDL_FPoint span = TexelSpan(t);
+    const float tw = span.x, th = span.y;
     float u0 = src.x / tw, u1 = (src.x + src.width) / tw;
     float v0 = src.y / th, v1 = (src.y + src.height) / th;
     if (flipX) std::swap(u0, u1);

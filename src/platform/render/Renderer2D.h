@@ -41,8 +41,8 @@ private:
     void DrawUI(Engine& engine, SDL_Renderer* renderer);
     void ReleaseHidden(Engine& engine);
     unsigned frame_ = 0;
-    bool trims_ = false;
-    int detail_ = 1;  // sprites are drawn without their clear margins (see Draw)
+    bool trims_ = false;  // sprites are drawn without their clear margins (see Draw)
+    int detail_ = 1;      // the level of detail of this frame's pictures (see Draw)
     std::vector<SpriteRenderer*> sprites_;
     struct UIEntry {
         int order;
