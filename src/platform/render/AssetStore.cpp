@@ -61,19 +61,6 @@ SDL_Surface* DecodeFile(const char* file) {
 
 SDL_Surface* Decode(const std::string& file) { return DecodeFile(file.c_str()); }
 
-// Decoded and reduced on the worker, so that the main thread uploads a quarter of the pixels.
-SDL_Surface* DecodeFileHalf(const char* file) {
-    SDL_Surface* full = DecodeFile(file);
-    if (!full) return nullptr;
-    SDL_Surface* half = HalfDetail(full);
-    SDL_FreeSurface(full);
-    return half;
-}
-
-DecodeWorkers::DecodeFn DecodeAt(int scale) { return scale == 2 ? DecodeFileHalf : DecodeFile; }
-
-SDL_Surface* DecodeAtScale(const std::string& file, int scale) { return DecodeAt(scale)(file.c_str()); }
-
 // A PNG's size from its header, without decoding it.
 bool PngSize(const std::string& file, int& w, int& h) {
     std::ifstream in(file, std::ios::binary);
@@ -86,6 +73,32 @@ bool PngSize(const std::string& file, int& w, int& h) {
     h = be(20);
     return w > 0 && h > 0;
 }
+
+// The art script also draws each picture at half size, into "half/" beside it. That one is read when it is
+// the full picture's size halved (rounded up), which the sprite rectangles rely on: a quarter of the pixels to
+// decode and nothing to reduce.
+SDL_Surface* DecodeDrawnAtHalf(const char* file) {
+    std::string full(file);
+    const size_t name = full.find_last_of('/') + 1;  // 0 when there is no folder part
+    std::string half = full.substr(0, name) + "half/" + full.substr(name);
+    int w = 0, h = 0, hw = 0, hh = 0;
+    if (!PngSize(full, w, h) || !PngSize(half, hw, hh) || hw != (w + 1) / 2 || hh != (h + 1) / 2) return nullptr;
+    return DecodeFile(half.c_str());
+}
+
+// Decoded and reduced on the worker, so that the main thread uploads a quarter of the pixels.
+SDL_Surface* DecodeFileHalf(const char* file) {
+    if (SDL_Surface* drawn = DecodeDrawnAtHalf(file)) return drawn;
+    SDL_Surface* full = DecodeFile(file);
+    if (!full) return nullptr;
+    SDL_Surface* half = HalfDetail(full);
+    SDL_FreeSurface(full);
+    return half;
+}
+
+DecodeWorkers::DecodeFn DecodeAt(int scale) { return scale == 2 ? DecodeFileHalf : DecodeFile; }
+
+SDL_Surface* DecodeAtScale(const std::string& file, int scale) { return DecodeAt(scale)(file.c_str()); }
 
 // Decodes begun by DecodeAhead, by file, until a store names the file (all on the main thread).
 struct AheadDecode {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/render/AssetStore.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/Renderer2D.h"
@@ -372,6 +374,52 @@ TEST(DetailTest, HalfDetailAveragesBoxesWeightedByAlpha) {
     EXPECT_EQ(at(1, 1), (std::array<int, 4>{10, 20, 30, 255}));
     SDL_FreeSurface(half);
     SDL_FreeSurface(s);
+}
+
+// At half detail a picture's drawing at half size, under "half/" beside it, is read in its place, but only when
+// its size is the full one's halved and rounded up; otherwise the full picture is decoded and reduced.
+TEST(DetailTest, TheArtDrawnAtHalfSizeIsReadWhenItsSizeFits) {
+    auto dir = std::filesystem::temp_directory_path() / ("skypop-half-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "half");
+    auto save = [](const std::filesystem::path& file, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+        ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+        SDL_FreeSurface(s);
+    };
+    save(dir / "pic.png", 5, 3, 200, 0, 0);  // red, at full size
+    struct Case {
+        const char* half;  // what lies at half/pic.png
+        int w, h, detail;
+        int expectW, expectH;
+        Uint8 expectRed;
+    } cases[] = {
+        {"fits", 3, 2, 2, 3, 2, 0},           // read: it is blue
+        {"fits", 3, 2, 1, 5, 3, 200},         // full detail reads the full picture
+        {"too small", 2, 2, 2, 3, 2, 200},    // reduced from the full one
+        {"too large", 3, 3, 2, 3, 2, 200},
+        {"not a picture", 0, 0, 2, 3, 2, 200},
+        {"none", 0, 0, 2, 3, 2, 200},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "half/pic.png");
+        if (c.w > 0) save(dir / "half/pic.png", c.w, c.h, 0, 0, 200);
+        else if (std::string(c.half) == "not a picture") std::ofstream(dir / "half/pic.png") << "not a PNG";
+        Texture t;
+        t.path = "pic.png";
+        t.file = (dir / "pic.png").string();
+        SDL_Surface* s = AssetStore::Pixels(t, c.detail);
+        ASSERT_NE(s, nullptr) << c.half;
+        EXPECT_EQ(s->w, c.expectW) << c.half << " at detail " << c.detail;
+        EXPECT_EQ(s->h, c.expectH) << c.half << " at detail " << c.detail;
+        SDL_Color px;
+        SDL_GetRGBA(static_cast<const Uint32*>(s->pixels)[0], s->format, &px.r, &px.g, &px.b, &px.a);
+        EXPECT_EQ(px.r, c.expectRed) << c.half << " at detail " << c.detail;
+        EXPECT_EQ(t.pixelScale, c.detail);
+        SDL_FreeSurface(t.surface);
+        t.surface = nullptr;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A change of level remakes a picture's texture at the other size, in the same frame, and back again: the
