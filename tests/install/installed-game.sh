@@ -2,9 +2,11 @@
 # Installs the build into a temporary prefix and runs the installed game headless on a few scripted frames,
 # from a folder far from the build, so that it must find its assets beside itself. Checks the desktop entry
 # and the AppStream metadata with Debian's validators when they are there.
-# Usage: installed-game.sh BUILD_DIR
+# Usage: installed-game.sh BUILD_DIR [EMULATOR...]   (a cross build's game runs under EMULATOR)
 set -euo pipefail
-build="${1:?usage: installed-game.sh BUILD_DIR}"
+build="${1:?usage: installed-game.sh BUILD_DIR [EMULATOR...]}"
+shift
+emulator=("$@")
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 prefix="$tmp/prefix"
@@ -24,7 +26,7 @@ printf 'frames 3\ndump frame.json\n' >"$tmp/frames.txt"
 # The installed settings with their web addresses on a closed local port: the run looks up no other host.
 sed -E 's#https?://[A-Za-z0-9.-]+#http://127.0.0.1:9#g' "$prefix/share/skypop/config/settings.json" >"$tmp/settings.json"
 mkdir "$tmp/elsewhere"
-(cd "$tmp/elsewhere" && env -u SKYPOP_ASSETS "$prefix/bin/skypop" --headless --data-dir "$tmp/data" \
+(cd "$tmp/elsewhere" && env -u SKYPOP_ASSETS "${emulator[@]}" "$prefix/bin/skypop" --headless --data-dir "$tmp/data" \
   --settings "$tmp/settings.json" --script "$tmp/frames.txt" 2>"$tmp/err.log") || { cat "$tmp/err.log"; fail "the installed game did not run"; }
 grep -q "^info: assets from $prefix/bin/../share/skypop$" "$tmp/err.log" ||
   { cat "$tmp/err.log"; fail "the installed game did not take the assets beside it"; }

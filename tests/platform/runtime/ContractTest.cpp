@@ -140,7 +140,13 @@ TEST(ContractDeathTest, OneEngineAtATimeAndInstanceOnlyWhileOneExists) {
 #ifndef SKYPOP_CONTRACT_CHECKS
     GTEST_SKIP() << "contract checks are on in the sanitizer build";
 #else
+#ifdef SKYPOP_TESTS_UNDER_EMULATOR
+    // A thread-safe death test starts the test program again, which only the emulator can run: the kernel
+    // refuses it. Forking alone is sound here, as no engine (and so none of its threads) exists yet.
+    GTEST_FLAG_SET(death_test_style, "fast");
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#endif
     EXPECT_DEATH(Engine::Instance(), "engine contract broken: Engine::Instance\\(\\) with no engine");
     EXPECT_DEATH(
         {
