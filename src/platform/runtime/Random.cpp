@@ -32,7 +32,12 @@ float Random::Range(float min, float max) {
 
 Vec3 Random::InsideUnitSphere() {
     for (;;) {
-        Vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        // One draw a statement: the order in which a call's arguments are worked out is the compiler's to pick
+        // (x86-64 takes them last to first, arm64 first to last), and a seeded run must be the same on both.
+        float x = Range(-1.0f, 1.0f);
+        float y = Range(-1.0f, 1.0f);
+        float z = Range(-1.0f, 1.0f);
+        Vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
