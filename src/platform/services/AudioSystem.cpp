@@ -76,7 +76,9 @@ double OggVorbisLength(const std::string& path) {
     if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return -1;
     constexpr size_t none = std::string::npos;
     for (size_t at = tail.rfind("OggS"); at != none; at = at ? tail.rfind("OggS", at - 1) : none) {
-        if (at + 14 > tail.size()) continue;  // a page cut off before its granule: the one before tells
+        // A page cut off before its granule: the one before tells. A page is of version 0: four bytes of audio
+        // that happen to read "OggS" are no page.
+        if (at + 14 > tail.size() || tail[at + 4] != 0) continue;
         uint64_t granule = 0;
         for (size_t i = 8; i-- > 0;) granule = granule << 8 | static_cast<unsigned char>(tail[at + 6 + i]);
         if (granule != ~uint64_t(0)) return static_cast<double>(granule) / rate;  // all ones: no packet ends here
