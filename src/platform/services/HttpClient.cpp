@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/runtime/Math.h"
 #include "platform/services/CurlLibrary.h"
 #include "platform/services/NameLookup.h"
 

@@ -183,3 +183,20 @@ TEST_F(CatalogueFromNginxTest, TheSameSizeHazardIsMetByThePublishingTool) {
     EXPECT_TRUE(NotModified()) << Dump();
     EXPECT_EQ(ReadText(dataDir + "/Ads.json"), Catalogue("Laurel")) << "the hazard did not show";
 }
+
+// Validators are kept only for a download that unpacked: after an archive that did not, the next day's check
+// downloads again instead of being told that the broken copy is current.
+TEST_F(CatalogueFromNginxTest, AnArchiveThatDidNotUnpackIsNotKeptAsCurrent) {
+    TempDir work;
+    Nginx nginx(work / "site", work / "nginx");
+    ASSERT_FALSE(nginx.Url().empty()) << nginx.Why();
+    url = nginx.Url();
+    WriteText(work / "site/ads/app/Ads.zip", "<html>not an archive</html>");
+    CheckOn(kDay1);
+    EXPECT_FALSE(Logged("info: Will check again for ad updates in 24 hours")) << Dump();
+    EXPECT_FALSE(fs::exists(dataDir + "/Ads.zip.validators"));
+    CheckOn(kDay1 + kDay);
+    EXPECT_FALSE(Logged("info: The ad catalogue has not changed")) << Dump();
+    ASSERT_FALSE(nginx.Answers().empty());
+    EXPECT_EQ(nginx.Answers().back().status, 200);
+}
