@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "platform/services/CurlLibrary.h"
 #include "platform/support/SilentNameServer.h"
 
 using Clock = std::chrono::steady_clock;
@@ -31,6 +32,10 @@ int Round(bool withAds) {
     char dir[] = "/tmp/skypop-bench-lookup-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     double start = 0, scene = 0, quit = 0;
+    // As the windowed game has it once its first frame is out: the web library loads beside the frames when a
+    // request first wants it, so its loading is not counted as a frame that waits for the network.
+    eng::CurlLibrary::Defer();
+    eng::CurlLibrary::AllowLoad();
     {
         eng::EngineOptions o;
         o.assetDir = SKYPOP_ASSET_DIR;
@@ -54,6 +59,11 @@ int Round(bool withAds) {
         frames(60, start);
         engine->LoadScene("Level");
         frames(60, scene);
+        // The figures mean something only if the lookup really hangs at quit.
+        if (withAds && engine->GetHttp().Pending() == 0) {
+            std::printf("the catalogue request is not pending at quit: its lookup did not hang\n");
+            return 1;
+        }
         auto q0 = Clock::now();
         engine->Shutdown();
         engine.reset();
