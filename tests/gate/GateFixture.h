@@ -33,7 +33,9 @@ protected:
         engine().LoadScene("ParentalLock", true);
         Step(2);
         ASSERT_NE(Lock(), nullptr);
+        StepSeconds(kHoldOff);  // past the answers' hold-off
     }
+    static constexpr float kHoldOff = 0.5f;
     // A game of "Main" in play, its how-to-play overlay tapped away.
     void PlayMain() {
         ASSERT_TRUE(engine().LoadSceneNow("Main"));

@@ -96,6 +96,10 @@ public:
     // From inside a frame it is refused with an error line: it would free the objects the frame walks.
     bool LoadSceneNow(const std::string& name, bool additive = false);
     std::string ActiveSceneName() const;
+    // Changes with every load in place of the other scenes, a reload included: which screen this is.
+    int ActiveSceneId() const { return activeSceneId_; }
+    // A load of that scene has been asked for and takes effect next frame.
+    bool LoadPending(const std::string& name) const;
     std::string SceneNameOf(int sceneId) const;
     std::vector<std::string> LoadedSceneNames() const;
     void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
@@ -214,6 +218,7 @@ private:
         long long finger;
         ObjectHandle object;
         ObjectHandle button;
+        double begunAt;  // real time
     };
     void ApplyPendingLoads();
     bool DoLoad(const std::string& name, bool additive);
