@@ -22,7 +22,7 @@ std::deque<Request>& Queue() {
     return queue;
 }
 
-// The engine whose scene loads drive Poll; a new engine (tests) gets its own subscription.
+// The engine whose scene loads and cleared covers drive Poll; a new engine (tests) gets its own subscription.
 const eng::Engine* heard = nullptr;
 
 bool IsOverlay(const std::string& scene) {
@@ -52,6 +52,7 @@ void Show(std::function<void()> show, std::function<void()> dropped) {
     if (heard != &e) {
         heard = &e;
         e.OnSceneLoaded([](const std::string&) { Poll(); });
+        e.OnCoverCleared([] { Poll(); });
     }
     Queue().push_back({std::move(show), std::move(dropped), e.ActiveSceneId()});
 }

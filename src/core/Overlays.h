@@ -12,7 +12,7 @@ bool Up();
 // Shows it now when the screen is free, else keeps it waiting; dropped (if given) runs when it is dropped.
 void Show(std::function<void()> show, std::function<void()> dropped = {});
 // Shows the first waiting one whose screen is still there, once the screen is free; the others of gone
-// screens are dropped. Called where an overlay closes and after every scene load.
+// screens are dropped. Called where an overlay closes, after every scene load and when a cover goes.
 void Poll();
 // How many wait.
 int Waiting();

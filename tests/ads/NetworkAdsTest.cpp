@@ -201,3 +201,24 @@ TEST_F(NetworkAdsTest, TheShippedScenesStartTheNetworkAndKeepTheBannerToTheMenus
 }
 
 }  // namespace
+
+// An interstitial asked for on "Level" and still waiting when the player goes back to "Home" within its 1 s is
+// dropped: none ever shows over the title screen. Nor over the parental gate: it waits until the gate is gone.
+TEST_F(NetworkAdsTest, NoInterstitialOverTheTitleScreenOrTheGate) {
+    OpenAtHome();
+    Load("Level");
+    StepSeconds(0.5f);
+    Load("Home");
+    StepSeconds(5);
+    EXPECT_EQ(Shows(), 0);
+    EXPECT_EQ(Routines(), 0u);
+
+    engine().AddScene("ParentalLock", [this] { engine().CreateObject("ParentalCanvas"); });
+    Load("Level");
+    Load("ParentalLock", true);
+    StepSeconds(3);
+    EXPECT_EQ(Shows(), 0) << "the gate holds the screen";
+    engine().Destroy(engine().Find("ParentalCanvas"));
+    StepSeconds(1.1f);
+    EXPECT_EQ(Shows(), 1) << "the routine's next look finds the screen free";
+}

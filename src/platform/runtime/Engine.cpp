@@ -164,6 +164,7 @@ void Engine::SetCover(GameObject* root, std::function<void()> onBack) {
 void Engine::ClearCover() {
     cover_ = {};
     coverBack_ = nullptr;
+    coverCleared_.Raise();
 }
 
 namespace {

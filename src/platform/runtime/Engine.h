@@ -185,6 +185,8 @@ public:
     void SetCover(GameObject* root, std::function<void()> onBack = {});
     void ClearCover();
     GameObject* Cover() const { return cover_.Get(); }
+    // Runs each time a cover goes, so that what waited for the screen can come.
+    int OnCoverCleared(std::function<void()> fn) { return coverCleared_.Subscribe(std::move(fn)); }
 
 private:
     // The loader makes objects with the engine's ids; objects and components pass their activation on.
@@ -270,6 +272,7 @@ private:
     std::vector<Press> presses_;
     ObjectHandle cover_;
     std::function<void()> coverBack_;
+    Event<> coverCleared_;
     std::vector<Bounds> views_;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;

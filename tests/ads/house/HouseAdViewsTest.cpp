@@ -244,3 +244,24 @@ TEST_F(HouseAdViewsTest, PicturesThatCannotBeShownLeaveTheViewEmpty) {
     TaviAdsClient::TaviAdsRefresh.Raise();
     EXPECT_EQ(Shown("V"), "Good");
 }
+
+// "Home" before any catalogue has arrived: no picture, no "Ad" mark and no empty frame where the ad would be;
+// the frame comes with the ad.
+TEST_F(HouseAdsTest, AViewWithoutAnAdShowsNoFrame) {
+    json s = engine().Settings();
+    s["houseAds"] = {{"baseUrl", ""}, {"appId", "app"}};
+    engine().SetSettings(s);
+    auto frameShown = [&](const char* frame) {
+        auto* r = engine().Find(frame)->GetComponent<eng::SpriteRenderer>();
+        return r->IsEnabled() && r->sprite != nullptr;
+    };
+    ASSERT_TRUE(engine().LoadSceneNow("Home"));
+    Step();
+    for (const char* frame : {"ThumbnailAd", "ThumbnailAd2"}) EXPECT_FALSE(frameShown(frame)) << frame;
+    EXPECT_EQ(engine().Find("ThumbnailAd/HouseAdMark"), nullptr);
+    StoreCatalogue(json::array({Entry(1, "A"), Entry(1, "B")}));
+    TaviAdsClient::TaviAdsRefresh.Raise();
+    Step();
+    for (const char* frame : {"ThumbnailAd", "ThumbnailAd2"}) EXPECT_TRUE(frameShown(frame)) << frame;
+    EXPECT_NE(engine().Find("ThumbnailAd/HouseAdMark"), nullptr);
+}
