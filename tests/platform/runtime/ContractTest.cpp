@@ -140,7 +140,7 @@ TEST(ContractDeathTest, OneEngineAtATimeAndInstanceOnlyWhileOneExists) {
 #ifndef SKYPOP_CONTRACT_CHECKS
     GTEST_SKIP() << "contract checks are on in the sanitizer build";
 #else
-#ifdef SKYPOP_TESTS_UNDER_EMULATOR
+#ifdef SKYPOP_TEST_EMULATOR
     // A thread-safe death test starts the test program again, which only the emulator can run: the kernel
     // refuses it. Forking alone is sound here, as no engine (and so none of its threads) exists yet.
     GTEST_FLAG_SET(death_test_style, "fast");

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "platform/runtime/Engine.h"
 #include "platform/support/PlatformTest.h"
@@ -33,7 +34,11 @@ protected:
         auto t0 = Clock::now();
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         std::string filter = "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name();
-        auto r = silent::Run({self, filter}, folder, 120);
+        std::vector<std::string> argv = {self, filter};
+#ifdef SKYPOP_TEST_EMULATOR
+        argv.insert(argv.begin(), SKYPOP_TEST_EMULATOR);  // the kernel cannot run this program; its emulator can
+#endif
+        auto r = silent::Run(argv, folder, 120);
         double ms = MillisSince(t0);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find("[  PASSED  ] 1 test."), std::string::npos) << r.output;
