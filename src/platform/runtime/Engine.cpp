@@ -203,12 +203,14 @@ void Engine::Step(float realDt) {
         prefs_->Save();
         audio_->PauseAll(true);
         Debug::Log("the window went away: the game stands still");
+        SendApplicationPause(true);
     }
     if (frameInput_.shown && suspended_) {
         suspended_ = false;
         resuming = true;
         audio_->PauseAll(false);
         Debug::Log("the window is back: the game goes on");
+        SendApplicationPause(false);
     }
     if (suspended_) return;
 
@@ -690,6 +692,18 @@ void Engine::Shutdown() {
             if (o->components_[k]->awoken_) o->components_[k]->OnApplicationQuit();
     }
     prefs_->Save();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    // By index: a component may make objects (a pause menu) while it is told.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->ActiveInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->awoken_ && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+        }
+    }
 }
 
 void Engine::OpenURL(const std::string& url) {

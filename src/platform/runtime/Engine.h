@@ -222,6 +222,8 @@ private:
     void UpdateComponents();
     void ComputeVisibility();
     void DestroyMarked();
+    // OnApplicationPause on every awoken, enabled component of an active object, those made meanwhile included.
+    void SendApplicationPause(bool paused);
     void DestroyNow(GameObject* o);
     void Register(std::unique_ptr<GameObject> o, int sceneId);
     void CollectDestroy(GameObject* o, std::vector<GameObject*>& out);

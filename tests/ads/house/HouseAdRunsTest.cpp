@@ -51,7 +51,9 @@ int Count(const std::string& text, const std::string& line) {
 }
 
 std::string Settings(const std::string& url, const std::string& caFile = "") {
-    json s = {{"houseAds", {{"baseUrl", url}, {"appId", "skypop"}}}, {"http", {{"caFile", caFile}}}};
+    // Over the shipped settings: the house ads alone, with no network ads, analytics or cross-promotion list.
+    json s = {{"houseAds", {{"baseUrl", url}, {"appId", "skypop"}}}, {"http", {{"caFile", caFile}}},
+              {"adNetwork", nullptr}, {"analytics", nullptr}, {"crossPromo", nullptr}};
     return s.dump();
 }
 
