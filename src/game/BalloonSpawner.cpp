@@ -7,6 +7,7 @@
 #include "core/SetDifficulty.h"
 #include "game/BalloonScript.h"
 #include "game/BalloonSpawning.h"
+#include "game/VoicePrompts.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -99,12 +100,14 @@ void BalloonSpawner::Start() {
     scoreDisplay = e.FindWithTag("scoreDisplay");
     livesDisplay = e.FindWithTag("livesDisplay");
     ResetGame();
+    if (!isChallangeMode) VoicePrompts::GameStarted();
 }
 
 void BalloonSpawner::ResetGame() {
     score = 0;
     lives = 3;
     maxScore = eng::PlayerPrefs::GetInt(PrefKeys::MaxScore, 0);
+    bestAtStart = maxScore;
     RefreshDisplays();
     DestroyObjectsWithTag("balloon");
     InvokeRepeating("SpawnBalloon", 1, interval);
@@ -118,6 +121,7 @@ void BalloonSpawner::ChangeGameState(GameStates state) {
 void BalloonSpawner::ShowGameOver() {
     DestroyObjectsWithTag("balloon");
     currentOverlay = eng::Engine::Instance().Instantiate(gameOver, eng::Vec3(0), eng::Identity());
+    VoicePrompts::GameOver(score > bestAtStart);
 }
 
 void BalloonSpawner::SpawnBalloon() {
@@ -159,6 +163,8 @@ void BalloonSpawner::SetMusicState(bool state) {
 void BalloonSpawner::ChangeBalloonToPop() {
     BalloonSpawning::PickTarget(balloon, balloonToPopGO.Get());
     PopInTarget();
+    if (eng::GameObject* target = balloonToPopGO.Get())
+        if (auto* b = target->GetComponent<BalloonScript>()) VoicePrompts::TargetChanged(b->balloonName);
 }
 
 void BalloonSpawner::PopInTarget() {

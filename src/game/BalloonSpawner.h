@@ -36,6 +36,7 @@ private:
     eng::ObjectHandle livesDisplay;
     int balloonCount = 0;
     int spawnCount = 0;
+    int bestAtStart = 0;  // the best score before this game, so that game over can tell a new one
     eng::AudioSource* setSound = nullptr;
 
 public:
@@ -63,7 +64,7 @@ public:
     // Music volume full (true) or silent (false); the music button calls it.
     void SetMusicState(bool state);
     // Picks a new challenge target at random and shows it to the child; a balloon calls it after a right pop.
-    // Everything that marks a change of target (the picture, its pop-in) starts here.
+    // Everything that marks a change of target (the picture, its pop-in, the spoken name) starts here.
     void ChangeBalloonToPop();
     // Scheduled by name: one spawn tick; and the board shown at game over.
     void SpawnBalloon();
