@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/house/Catalogue.h"
+#include "ads/house/CatalogueValidators.h"
 #include "core/PrefKeys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -154,7 +155,7 @@ void TaviAdsClient::CheckForUpdates() {
             eng::Debug::LogOnce("house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
         } else {
             isDownloading = true;
-            www = engine.GetHttp().Get(baseUrl + kServicePath + appId);
+            www = engine.GetHttp().Get(baseUrl + kServicePath + appId, CatalogueValidators::ForCheck(engine.DataDir()));
         }
     }
     if (TaviAdsRefresh.ListenerCount() > 0) {
@@ -175,10 +176,19 @@ void TaviAdsClient::Update() {
         RaiseRefreshIfHeard();
         return;
     }
-    Downloaded(request->body);
+    if (request->NotModified()) {
+        // The stored catalogue is the current one: a check like a download, with nothing to unpack.
+        eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(eng::Engine::Instance().Now()));
+        eng::PlayerPrefs::Save();
+        eng::Debug::Log("The ad catalogue has not changed");
+        eng::Debug::Log("Will check again for ad updates in 24 hours");
+        RaiseRefreshIfHeard();
+        return;
+    }
+    Downloaded(request->body, request->received);
 }
 
-void TaviAdsClient::Downloaded(const std::string& body) {
+void TaviAdsClient::Downloaded(const std::string& body, const eng::HttpValidators& validators) {
     auto& engine = eng::Engine::Instance();
     std::string zipPath = eng::Files::Join(engine.DataDir(), "Ads.zip");
     if (!eng::Files::WriteAtomic(zipPath, body)) {
@@ -189,6 +199,7 @@ void TaviAdsClient::Downloaded(const std::string& body) {
     eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(engine.Now()));
     eng::PlayerPrefs::Save();
     if (!Unpack(zipPath)) return;
+    CatalogueValidators::Keep(engine.DataDir(), validators);
     eng::Debug::Log("Will check again for ad updates in 24 hours");
     RaiseRefreshIfHeard();
 }
