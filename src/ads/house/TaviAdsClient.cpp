@@ -10,7 +10,9 @@
 
 #include "ads/house/Catalogue.h"
 #include "ads/house/CatalogueValidators.h"
+#include "core/Overlays.h"
 #include "core/PrefKeys.h"
+#include "game/BalloonSpawner.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Files.h"
@@ -271,18 +273,31 @@ void TaviAdsClient::PopulateFullscreenAdList() {
 }
 
 void TaviAdsClient::ShowFullScreenAd(std::function<void(bool)> afterAdAction) {
-    currentFullscreenAd = GetFullscreenAd();
-    currentAfterAdAction = afterAdAction;
-    if (currentFullscreenAd) {
-        eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
-        return;
-    }
-    eng::Debug::Log("No fullscreen ad available");
-    if (afterAdAction) afterAdAction(false);
+    // Another overlay up: the ad waits for it, and goes untold to the caller as not shown if its screen goes.
+    Overlays::Show(
+        [afterAdAction] {
+            currentFullscreenAd = GetFullscreenAd();
+            currentAfterAdAction = afterAdAction;
+            if (currentFullscreenAd) {
+                eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
+                return;
+            }
+            eng::Debug::Log("No fullscreen ad available");
+            currentAfterAdAction = nullptr;
+            if (afterAdAction) afterAdAction(false);
+        },
+        [afterAdAction] {
+            if (afterAdAction) afterAdAction(false);
+        });
 }
 
 void TaviAdsClient::ConfirmThumbAd(AdInfoPtr adInfo) {
-    if (currentThumbAd) return;
+    if (currentThumbAd || !adInfo) return;
     currentThumbAd = std::move(adInfo);
-    if (currentThumbAd) eng::Engine::Instance().LoadScene("TaviAdsConfirm", true);
+    // Dropped with its screen: the view that asked is gone, and the menus must take taps again.
+    Overlays::Show([] { eng::Engine::Instance().LoadScene("TaviAdsConfirm", true); },
+                   [] {
+                       currentThumbAd.reset();
+                       BalloonSpawner::currentState = GameStates::Playing;
+                   });
 }
