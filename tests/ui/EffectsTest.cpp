@@ -152,22 +152,22 @@ TEST_F(EffectsTest, AFrameAnimationFollowsTheSceneClock) {
     EXPECT_EQ(shown("z"), "sprites/digit-0.png");
 }
 
-// A screen left alone goes still so that it can stop drawing: the clouds drift until twenty seconds after the
-// last press, slow to a stop within two more, and set off again at the next press.
+// A screen left alone goes still so that it can stop drawing: the clouds drift until a minute after the last
+// press, slow to a stop within two seconds more, and set off again at the next press.
 TEST_F(EffectsTest, CloudsSettleOnAScreenLeftAloneAndDriftAgainAtAPress) {
     GameObject* cloud = SpriteObject("Cloud", "sprites/cloud-1.png");
-    cloud->AddComponent<CloudDrift>()->speed = 0.1f;
+    cloud->AddComponent<CloudDrift>()->speed = 0.01f;
     auto x = [&] { return cloud->Position().x; };
     StepSeconds(1);
     float moving = x();
-    EXPECT_GT(moving, 0.05f);
-    StepSeconds(18);
-    EXPECT_GT(x(), moving + 1.5f) << "still drifting at full pace before twenty seconds";
-    StepSeconds(3);
+    EXPECT_GT(moving, 0.005f);
+    StepSeconds(static_cast<float>(CloudDrift::kSettleAfter) - 2);
+    EXPECT_GT(x(), moving + 0.55f) << "still drifting at full pace until then";
+    StepSeconds(static_cast<float>(CloudDrift::kSettleTime) + 2);
     float settled = x();
     StepSeconds(5);
     EXPECT_EQ(x(), settled);
     Tap(engine().CreateObject("Nothing"));  // a press anywhere, on nothing
     StepSeconds(1);
-    EXPECT_GT(x(), settled + 0.05f);
+    EXPECT_GT(x(), settled + 0.005f);
 }
