@@ -121,15 +121,20 @@ struct Sample {
     double main = -1;  // the main thread alone
 };
 
+// A log line that the presses must bring (the screen measured is the one meant), or null.
+struct Expect {
+    const char* line = nullptr;
+};
+
 // Starts argv; once its first frame is shown and `settle` more seconds have passed, runs `prepare` (presses that
 // bring the screen to be measured, then a pause), measures for `seconds` while `during` runs every 2 s, ends it.
 Sample Measure(const std::vector<std::string>& argv, double settle, const std::function<void()>& prepare,
-               double seconds, const std::function<void()>& during) {
+               double seconds, const std::function<void()>& during, Expect expect = {}) {
     int logFd = -1;
     pid_t pid = bench::StartWithLog(argv, {}, logFd);
     if (pid < 0) return {};
     // The log is read all along, so that the game never blocks on a full pipe.
-    bool shown = false, open = true;
+    bool shown = false, open = true, expected = !expect.line;
     std::string pending;
     auto drain = [&](double forSeconds) {
         auto end = Clock::now() + std::chrono::duration<double>(forSeconds);
@@ -144,6 +149,7 @@ Sample Measure(const std::vector<std::string>& argv, double settle, const std::f
             }
             pending.append(buf, static_cast<size_t>(n));
             if (pending.find("first frame shown") != std::string::npos) shown = true;
+            if (expect.line && pending.find(expect.line) != std::string::npos) expected = true;
             if (pending.size() > 65536) pending.erase(0, pending.size() - 256);
         } while (Clock::now() < end && open);
     };
@@ -161,8 +167,9 @@ Sample Measure(const std::vector<std::string>& argv, double settle, const std::f
             if (during && t + 2 < seconds) during();
         }
         double all1 = ProcessCpu(pid), main1 = ThreadCpu(pid, pid);
+        if (!expected) std::fprintf(stderr, "the presses missed: no \"%s\" in the log; the run is left out\n", expect.line);
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        if (all0 >= 0 && all1 >= 0 && open) {
+        if (all0 >= 0 && all1 >= 0 && open && expected) {
             s.all = 100.0 * (all1 - all0) / wall;
             s.main = 100.0 * (main1 - main0) / wall;
         }
@@ -236,7 +243,7 @@ int main(int argc, char** argv) {
                                     Sleep(1.5);
                                     tap(0.9, 0.86);
                                 },
-                                seconds, {});
+                                seconds, {}, {"info: Paused"});
                         }});
         // An endless game from the mode selection, with a tap every two seconds as a child plays.
         rows.push_back({"an endless game played", [&] {
