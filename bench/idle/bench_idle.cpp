@@ -37,7 +37,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void Sleep(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 // Seconds of CPU used so far by one thread (the scheduler's own count, in nanoseconds), or by every thread the
 // process has now: the GL driver's threads live as long as its window, so none is missed.
@@ -167,7 +169,8 @@ Sample Measure(const std::vector<std::string>& argv, double settle, const std::f
             if (during && t + 2 < seconds) during();
         }
         double all1 = ProcessCpu(pid), main1 = ThreadCpu(pid, pid);
-        if (!expected) std::fprintf(stderr, "the presses missed: no \"%s\" in the log; the run is left out\n", expect.line);
+        if (!expected)
+            std::fprintf(stderr, "the presses missed: no \"%s\" in the log; the run is left out\n", expect.line);
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
         if (all0 >= 0 && all1 >= 0 && open && expected) {
             s.all = 100.0 * (all1 - all0) / wall;
@@ -215,8 +218,8 @@ int main(int argc, char** argv) {
     auto windowed = [&](const std::string& scene) {
         fs::path data = tmp / ("data-" + std::to_string(dataRuns++));  // a first start every time
         fs::create_directories(data);
-        return std::vector<std::string>{game, "--scene", scene, "--data-dir", data.string(), "--seed", "1",
-                                        "--settings", settings};
+        return std::vector<std::string>{game,     "--scene", scene,        "--data-dir", data.string(),
+                                        "--seed", "1",       "--settings", settings};
     };
     auto tap = [&](double x, double y) {
         if (!presser.Tap("Skypop", x, y)) std::fprintf(stderr, "the game's window was not found for a press\n");
@@ -229,21 +232,22 @@ int main(int argc, char** argv) {
     const double settle = 3;
     std::vector<Row> rows = {
         {"bare SDL2 window presenting at 60 Hz",
-         [&] { return Measure({FLOOR_BINARY, std::to_string(seconds + 60)}, settle, {}, seconds, {}); }},
+         [&] {
+             return Measure({FLOOR_BINARY, std::to_string(seconds + 60)}, settle, {}, seconds, {});
+         }},
         {"\"Home\" untouched", [&] { return Measure(windowed("Home"), settle, {}, seconds, {}); }},
         {"\"Level\" untouched", [&] { return Measure(windowed("Level"), settle, {}, seconds, {}); }},
     };
     if (presser.Works()) {
         // The how-to-play card tapped away, then the pause button (top right).
         rows.push_back({"a paused game untouched", [&] {
-                            return Measure(
-                                windowed("Main"), settle,
-                                [&] {
-                                    tap(0.5, 0.5);
-                                    Sleep(1.5);
-                                    tap(0.9, 0.86);
-                                },
-                                seconds, {}, {"info: Paused"});
+                            return Measure(windowed("Main"), settle,
+                                           [&] {
+                                               tap(0.5, 0.5);
+                                               Sleep(1.5);
+                                               tap(0.9, 0.86);
+                                           },
+                                           seconds, {}, {"info: Paused"});
                         }});
         // An endless game from the mode selection, with a tap every two seconds as a child plays.
         rows.push_back({"an endless game played", [&] {

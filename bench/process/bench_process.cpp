@@ -23,7 +23,6 @@
 
 #include "process/Child.h"
 
-
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -145,11 +144,13 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("medians of %d runs\n", runs);
-    Row("peak RSS, headless \"Main\" (10 s of play)", "MiB", bench::Median(rssMain), "headless empty scene", bench::Median(rssEmpty));
+    Row("peak RSS, headless \"Main\" (10 s of play)", "MiB", bench::Median(rssMain), "headless empty scene",
+        bench::Median(rssEmpty));
     if (display) {
-        Row("peak RSS, windowed \"Main\" (3 s of play)", "MiB", bench::Median(rssWinMain), "bare SDL2 window + renderer",
-            bench::Median(rssFloor));
-        std::printf("%-44s %9.1f MiB\n", "  windowed \"Main\" above the floor", bench::Median(rssWinMain) - bench::Median(rssFloor));
+        Row("peak RSS, windowed \"Main\" (3 s of play)", "MiB", bench::Median(rssWinMain),
+            "bare SDL2 window + renderer", bench::Median(rssFloor));
+        std::printf("%-44s %9.1f MiB\n", "  windowed \"Main\" above the floor",
+                    bench::Median(rssWinMain) - bench::Median(rssFloor));
         Row("exec to first frame, windowed \"Home\"", "ms", bench::Median(msHome), "window + renderer + one present",
             bench::Median(msFloor));
         Row("exec to first frame, windowed \"Main\"", "ms", bench::Median(msMain), "window + renderer + one present",

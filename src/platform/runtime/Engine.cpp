@@ -237,9 +237,9 @@ void Engine::Step(float realDt) {
     deltaTime_ = cover ? 0.0f : dt * timeScale;
     realTime_ += dt;
     gameTime_ += deltaTime_;
-    framesAskedAt_.erase(std::remove_if(framesAskedAt_.begin(), framesAskedAt_.end(),
-                                        [&](double at) { return at <= realTime_; }),
-                         framesAskedAt_.end());
+    framesAskedAt_.erase(
+        std::remove_if(framesAskedAt_.begin(), framesAskedAt_.end(), [&](double at) { return at <= realTime_; }),
+        framesAskedAt_.end());
     if (!frameInput_.pointers.empty() || frameInput_.backDown) lastInputTime_ = realTime_;
     audio_->now = realTime_;
     audio_->Poll();
