@@ -14,6 +14,7 @@
 
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
+#include "platform/services/VoiceChannel.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Files.h"
@@ -83,6 +84,9 @@ Engine::Engine(EngineOptions options)
     }
     framesAskedAt_.reserve(64);
     audio_ = std::make_unique<AudioSystem>(options.audio);
+    voice_ = std::make_unique<VoiceChannel>(*audio_, backend_->Headless());
+    // What a prompt said belonged to the screen before: the new one speaks for itself.
+    OnSceneLoaded([this](const std::string&) { voice_->Hush(); });
     assets_ = std::make_unique<AssetStore>(assetDir_, *audio_);
     if (!dataDir_.empty()) Files::MakeDirs(dataDir_);
     prefs_ = std::make_unique<Preferences>(dataDir_.empty() ? std::string() : Files::Join(dataDir_, "prefs.json"));
@@ -119,6 +123,11 @@ Engine::Engine(EngineOptions options)
 void Engine::SetSettings(Json s) {
     settings_ = std::move(s);
     http_->options.caFile.clear();
+    auto voice = settings_.find("voice");
+    voice_->enabled = voice != settings_.end() && voice->is_boolean() && voice->get<bool>();
+    if (voice == settings_.end()) Debug::LogOnce("setting voice is not set: the game does not speak");
+    else if (!voice->is_boolean()) Debug::LogError("setting voice is not true or false: the game does not speak");
+    if (!voice_->enabled) voice_->Hush();
     auto http = settings_.find("http");
     if (http == settings_.end()) return;
     if (!http->is_object()) {
@@ -146,6 +155,7 @@ Engine::~Engine() {
     loader_.reset();
     http_.reset();
     assets_.reset();
+    voice_.reset();
     audio_.reset();
     backend_.reset();
     if (gEngine == this) gEngine = nullptr;
@@ -178,6 +188,7 @@ void Engine::SetCover(GameObject* root, std::function<void()> onBack) {
 void Engine::ClearCover() {
     cover_ = {};
     coverBack_ = nullptr;
+    coverCleared_.Raise();
 }
 
 namespace {
@@ -243,6 +254,7 @@ void Engine::Step(float realDt) {
     if (!frameInput_.pointers.empty() || frameInput_.backDown) lastInputTime_ = realTime_;
     audio_->now = realTime_;
     audio_->Poll();
+    voice_->Poll(cover != nullptr);
     ++frame_;
     http_->Poll();  // requests that ended are seen by this frame's updates and routines
 
@@ -308,6 +320,8 @@ double Engine::IdleSeconds() const {
 
 void Engine::RequestFrameAt(double realTime) {
     if (!(realTime < std::numeric_limits<double>::infinity())) return;
+    // Asked again every frame until it comes (a prompt's end), it is kept once.
+    if (std::find(framesAskedAt_.begin(), framesAskedAt_.end(), realTime) != framesAskedAt_.end()) return;
     if (framesAskedAt_.size() >= 64) {
         // Only the earliest matters for the next wait: the latest gives way, and a component that still needs
         // it asks again.
@@ -381,7 +395,7 @@ void Engine::DeliverPointers(const GameObject* within) {
     for (const PointerEvent& e : frameInput_.pointers) {
         Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()), e.viewport.y * static_cast<float>(ScreenHeight()));
         if (e.down) {
-            Press press{e.finger, {}, {}};
+            Press press{e.finger, {}, {}, realTime_};
             if (GameObject* ui = EventSystem::RaycastUI(screen, within)) {
                 press.button = ObjectHandle(ui);
             } else if (within) {
@@ -410,7 +424,8 @@ void Engine::DeliverPointers(const GameObject* within) {
         }
         if (GameObject* b = press.button.Get())
             if (EventSystem::RaycastUI(screen, within) == b)
-                if (auto* button = b->GetComponent<UIButton>()) button->Click();
+                if (auto* button = b->GetComponent<UIButton>())
+                    if (button->TakesPressBegunAt(press.begunAt)) button->Click();
     }
 }
 
@@ -729,6 +744,10 @@ std::string Engine::SceneNameOf(int sceneId) const {
     for (auto& s : scenes_)
         if (s.id == sceneId) return s.name;
     return "";
+}
+
+bool Engine::LoadPending(const std::string& name) const {
+    return std::any_of(pendingLoads_.begin(), pendingLoads_.end(), [&](const PendingLoad& l) { return l.name == name; });
 }
 
 std::vector<std::string> Engine::LoadedSceneNames() const {

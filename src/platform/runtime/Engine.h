@@ -24,6 +24,7 @@ namespace eng {
 
 class AssetStore;
 class AudioSystem;
+class VoiceChannel;
 class Preferences;
 class SceneLoader;
 class Camera;
@@ -100,6 +101,10 @@ public:
     // From inside a frame it is refused with an error line: it would free the objects the frame walks.
     bool LoadSceneNow(const std::string& name, bool additive = false);
     std::string ActiveSceneName() const;
+    // Changes with every load in place of the other scenes, a reload included: which screen this is.
+    int ActiveSceneId() const { return activeSceneId_; }
+    // A load of that scene has been asked for and takes effect next frame.
+    bool LoadPending(const std::string& name) const;
     std::string SceneNameOf(int sceneId) const;
     std::vector<std::string> LoadedSceneNames() const;
     void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
@@ -183,6 +188,8 @@ public:
     // keep a template that names itself alive through its prototype.
     void ForgetTemplates();
     AudioSystem& GetAudio() { return *audio_; }
+    // Spoken prompts, one at a time; on while the "voice" setting says true.
+    VoiceChannel& GetVoice() { return *voice_; }
     Preferences& GetPrefs() { return *prefs_; }
     Backend& GetBackend() { return *backend_; }
     Renderer2D& GetRenderer2D() { return *renderer2d_; }
@@ -202,6 +209,8 @@ public:
     void SetCover(GameObject* root, std::function<void()> onBack = {});
     void ClearCover();
     GameObject* Cover() const { return cover_.Get(); }
+    // Runs each time a cover goes, so that what waited for the screen can come.
+    int OnCoverCleared(std::function<void()> fn) { return coverCleared_.Subscribe(std::move(fn)); }
 
 private:
     // The loader makes objects with the engine's ids; objects and components pass their activation on.
@@ -235,6 +244,7 @@ private:
         long long finger;
         ObjectHandle object;
         ObjectHandle button;
+        double begunAt;  // real time
     };
     void ApplyPendingLoads();
     bool DoLoad(const std::string& name, bool additive);
@@ -255,6 +265,7 @@ private:
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<VoiceChannel> voice_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Renderer2D> renderer2d_;
@@ -287,6 +298,7 @@ private:
     std::vector<Press> presses_;
     ObjectHandle cover_;
     std::function<void()> coverBack_;
+    Event<> coverCleared_;
     std::vector<Bounds> views_;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;

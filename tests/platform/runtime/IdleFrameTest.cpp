@@ -16,6 +16,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/services/VoiceChannel.h"
 #include "platform/support/Probe.h"
 
 using namespace eng;
@@ -152,6 +153,34 @@ TEST_F(IdleFrameTest, TheWaitEndsWhenTheNextThingIsDue) {
     Tweens::Cancel(away);
     engine().LoadScene("Home");
     EXPECT_DOUBLE_EQ(engine().IdleSeconds(), Engine::kFramePeriod);
+}
+
+// A spoken prompt changes nothing on the screen, but its start, its end and the music's dip under it come on time.
+TEST_F(IdleFrameTest, APromptOnAStillScreenStartsAndEndsOnTimeAndItsDipMovesEveryFrame) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = "sounds/voice/hello.ogg";
+    clip->length = 0.5;
+    VoiceChannel& voice = engine().GetVoice();
+    voice.enabled = true;
+    voice.Say("hello", clip);
+    EXPECT_DOUBLE_EQ(engine().IdleSeconds(), Engine::kFramePeriod);
+    Frame(static_cast<float>(engine().IdleSeconds()));
+    ASSERT_EQ(voice.Speaking(), "hello");
+    const double start = engine().RealTime();
+    double ended = -1;
+    int dipFrames = 0;
+    for (int i = 0; i < 200 && (voice.Dip() != 1 || !voice.Speaking().empty()); ++i) {
+        double wait = engine().IdleSeconds();
+        if (voice.Dip() != 1 && voice.Dip() != VoiceChannel::kDipTo) {
+            EXPECT_DOUBLE_EQ(wait, Engine::kFramePeriod) << "the dip moves at the display's pace";
+            ++dipFrames;
+        }
+        Frame(static_cast<float>(wait));
+        if (ended < 0 && voice.Speaking().empty()) ended = engine().RealTime();
+    }
+    EXPECT_GT(dipFrames, 3);
+    EXPECT_NEAR(ended, start + 0.5, Engine::kFramePeriod + 1e-6) << "the prompt ends when its clip does";
+    EXPECT_DOUBLE_EQ(engine().IdleSeconds(), Engine::kIdleWaitMax);
 }
 
 // The window's wait ends with an event, one pushed from another thread included (work done off the main thread).
