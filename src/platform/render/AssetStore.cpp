@@ -261,6 +261,11 @@ void AssetStore::DecodeAhead(const std::string& root, const std::string& scene, 
     }
 }
 
+std::uint64_t Texture::NextSerial() {
+    static std::atomic<std::uint64_t> next{1};  // pictures may be made on worker threads
+    return next++;
+}
+
 Texture::~Texture() {
     if (decoding.valid())
         if (SDL_Surface* s = decoding.get()) SDL_FreeSurface(s);

@@ -50,6 +50,10 @@ struct Texture {
     int coverScale = 1;  // full pixels per pixel of what the cover was made from (cells stay in full pixels)
     unsigned coverStamp = 0;  // changes whenever cover is made again
     bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid()); }
+    // Never the same for two pictures, as an address may be once the first is gone: a frame that shows another
+    // picture in the same place is a changed frame.
+    const std::uint64_t serial = NextSerial();
+    static std::uint64_t NextSerial();
     ~Texture();
 };
 

@@ -12,7 +12,9 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Routine.h"
 #include "platform/services/CurlLibrary.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/support/PlatformTest.h"
+#include "platform/support/Probe.h"
 
 namespace {
 
@@ -239,12 +241,14 @@ class HttpFetcher : public eng::Component {
     SKY_COMPONENT(HttpFetcher)
 public:
     std::string url, got;
+    eng::SpriteRenderer* show = nullptr;  // tinted once the answer is in
     static void Describe(eng::TypeBuilder<HttpFetcher>&) {}
     eng::Routine Fetch() {
         auto r = eng::Engine::Instance().GetHttp().Get(url);
         eng::WaitUntil finished{[r] { return r->Done(); }};  // named: see HttpRequest.h
         co_await finished;
         got = r->error.empty() ? r->body : "error: " + r->error;
+        if (show) show->color.b = 0.5f;
     }
 };
 
@@ -258,6 +262,35 @@ TEST_F(HttpClientTest, ARoutineAwaitsTheRequest) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(f->got, LocalServer::Binary());
+}
+
+// On a screen that presents only what changed, a download under way keeps the frames coming (it is polled),
+// presents nothing by itself, and the frame in which it finishes shows what it brought.
+TEST_F(HttpClientTest, AFinishedDownloadBringsTheFrameThatShowsIt) {
+    Restart(540, 960, true);
+    MakeCamera();
+    auto* thumb = engine().CreateObject("thumb")->AddComponent<eng::SpriteRenderer>();
+    thumb->sprite = UnitSprite();
+    Step(2);
+    ASSERT_FALSE(engine().Presented());
+    EXPECT_DOUBLE_EQ(engine().IdleSeconds(), eng::Engine::kIdleWaitMax);
+    auto* f = engine().CreateObject("fetcher")->AddComponent<HttpFetcher>();
+    f->url = server.Url("/slow");
+    f->show = thumb;
+    f->StartCoroutine(f->Fetch());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int polls = 0;
+    while (f->got.empty() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_DOUBLE_EQ(engine().IdleSeconds(), eng::Engine::kFramePeriod);
+        Step();
+        if (!f->got.empty()) break;
+        ASSERT_FALSE(engine().Presented());
+        ++polls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(f->got, "late");
+    EXPECT_GT(polls, 1);
+    EXPECT_TRUE(engine().Presented());
 }
 
 }  // namespace
