@@ -66,13 +66,29 @@ void TaviThumbAd::ShowAd() {
     bool shown = worldSprite || uiSprite;
     // An ad whose picture cannot be shown is as no ad: an empty view must not open a dialog.
     if (!shown) adInfo.reset();
+    arriving_ = shown;
+    if (eng::GameObject* mark = adMark.Get()) mark->SetActive(false);
+    Update();
+}
+
+void TaviThumbAd::Update() {
+    if (!arriving_ || !adInfo) return;
+    auto state = adInfo->Picture();
+    if (state == eng::PictureState::arriving) return;
+    arriving_ = false;
+    bool shown = state == eng::PictureState::ready;
+    if (!shown) {
+        adInfo.reset();
+        if (auto* renderer = GetGameObject().GetComponent<eng::SpriteRenderer>()) renderer->sprite = nullptr;
+        if (auto* image = GetGameObject().GetComponent<eng::UIImage>()) image->SetEnabled(false);
+    }
     if (eng::GameObject* mark = adMark.Get()) mark->SetActive(shown);
 }
 
 void TaviThumbAd::OnMouseUp() { Released(); }
 
 void TaviThumbAd::Released() {
-    if (BalloonSpawner::currentState != GameStates::Playing || !adInfo) return;
+    if (BalloonSpawner::currentState != GameStates::Playing || !adInfo || arriving_) return;
     TaviAdsClient::ConfirmThumbAd(adInfo);
     BalloonSpawner::currentState = GameStates::Paused;
 }
