@@ -1,6 +1,3 @@
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <filesystem>
 
 #include "CatalogueArchive.h"
@@ -182,39 +179,15 @@ TEST_F(HouseAdsTest, FailedAndDamagedDownloads) {
 TEST_F(HouseAdsTest, HostileArchiveWritesNothingOutsideTheDataFolder) {
     TempDir work;
     std::string outside = work / "outside.txt";
-    std::string archive;
-    {
-        struct archive* a = archive_write_new();
-        archive_write_set_format_zip(a);
-        archive_write_open(a, &archive, nullptr,
-                           [](struct archive*, void* out, const void* b, size_t n) -> la_ssize_t {
-                               static_cast<std::string*>(out)->append(static_cast<const char*>(b), n);
-                               return static_cast<la_ssize_t>(n);
-                           },
-                           nullptr);
-        auto add = [&](const std::string& name, const std::string& data, mode_t type, const char* link = nullptr) {
-            struct archive_entry* e = archive_entry_new();
-            archive_entry_set_pathname(e, name.c_str());
-            archive_entry_set_filetype(e, type);
-            archive_entry_set_perm(e, 0644);
-            if (link) archive_entry_set_symlink(e, link);
-            archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
-            archive_write_header(a, e);
-            if (!data.empty()) archive_write_data(a, data.data(), data.size());
-            archive_entry_free(e);
-        };
-        std::string climb = "../" + fs::path(work.Path()).filename().string() + "/outside.txt";
-        add(climb, "x", AE_IFREG);
-        add("pictures/../../" + climb, "x", AE_IFREG);
-        add(outside, "x", AE_IFREG);
-        add("link.png", "", AE_IFLNK, outside.c_str());
-        add("prefs.json", "{\"MaxScore\": 99999}", AE_IFREG);
-        add("evil\x1b[2J.png", "x", AE_IFREG);
-        add("pictures/", "", AE_IFDIR);
-        add("pictures/extra.png", "x", AE_IFREG);
-        archive_write_close(a);
-        archive_write_free(a);
-    }
+    std::string climb = "../" + fs::path(work.Path()).filename().string() + "/outside.txt";
+    std::string archive = ZipOf({{climb, "x"},
+                                 {"pictures/../../" + climb, "x"},
+                                 {outside, "x"},
+                                 {"prefs.json", "{\"MaxScore\": 99999}"},
+                                 {"evil\x1b[2J.png", "x"},
+                                 {"pictures/", ""},
+                                 {"pictures/extra.png", "x"}},
+                                {{"link.png", outside}});
     WriteText(work / "hostile.zip", archive);
     StoreCatalogue(json::array({Entry(1, "Old")}));
     engine().GetPrefs().SetInt("MaxScore", 5);
