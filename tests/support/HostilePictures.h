@@ -79,3 +79,12 @@ inline std::string SvgBehindJpegHeader() {
          "<rect width=\"32000\" height=\"32000\" fill=\"#3af\"/><circle cx=\"16000\" cy=\"16000\" r=\"15000\"/></svg>";
     return b;
 }
+
+// A PNG header, then one compressed text chunk that says it is longer than the file: a reader that takes a short
+// read for a full one reads the same chunk again for ever (found by the picture fuzz target).
+inline std::string CutOffTextPng() {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x08\0\0\0\x08\x08\x06\0\0\0\xc4\x0f\xbe\x8b", 33);
+    b += std::string("\0\0\x04\x12zTXtk\0\0", 11);
+    b += std::string(200, '\0');
+    return b;
+}

@@ -15,6 +15,7 @@
 
 // libjpeg's header wants the standard types declared first.
 #include <jpeglib.h>
+#include <png.h>
 
 #include "platform/runtime/BackgroundWork.h"
 
@@ -100,70 +101,102 @@ std::string SizeProblem(int w, int h, const ImageLimits& limits, ImageSize expec
     return {};
 }
 
-// The bytes as SDL reads them, with the clock checked at every read: libpng reads a chunk at a time, so a file
-// of chunks that are slow to unpack (compressed text, say) stops at the first read after its time is up.
-struct TimedBytes {
-    std::string_view bytes;
-    size_t at = 0;
+// libpng, used directly: it reports a short read and the end of the time only through its own read function,
+// which ends the decoding (SDL_image's PNG reader ignores a short read, and a cut-off file of compressed text
+// chunks then loops for ever on the same few bytes). The clock is checked at every read and after every row.
+struct PngSource {
+    const unsigned char* bytes;
+    size_t size, at;
     Clock::time_point deadline;
-    bool late = false;
+    int late;
+    char message[160];
 };
 
-size_t TimedRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
-    auto* t = static_cast<TimedBytes*>(rw->hidden.unknown.data1);
-    if (Clock::now() > t->deadline) {
-        t->late = true;
-        return 0;
+void PngRead(png_structp png, png_bytep out, size_t n) {
+    auto* s = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (Clock::now() > s->deadline) {
+        s->late = 1;
+        png_error(png, "out of time");
     }
-    if (size == 0) return 0;
-    size_t n = std::min(count, (t->bytes.size() - t->at) / size);
-    std::memcpy(out, t->bytes.data() + t->at, n * size);
-    t->at += n * size;
-    return n;
+    if (n > s->size - s->at) png_error(png, "the data ends early");
+    std::memcpy(out, s->bytes + s->at, n);
+    s->at += n;
 }
 
-Sint64 TimedSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<TimedBytes*>(rw->hidden.unknown.data1)->bytes.size()); }
-
-Sint64 TimedSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* t = static_cast<TimedBytes*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(t->at) : static_cast<Sint64>(t->bytes.size());
-    Sint64 to = base + offset;
-    if (to < 0 || to > static_cast<Sint64>(t->bytes.size())) return -1;
-    t->at = static_cast<size_t>(to);
-    return to;
+void PngRow(png_structp png, png_uint_32, int) {
+    auto* s = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (Clock::now() > s->deadline) {
+        s->late = 1;
+        png_error(png, "out of time");
+    }
 }
 
-int TimedClose(SDL_RWops*) { return 0; }
+void PngError(png_structp png, png_const_charp message) {
+    auto* s = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(s->message, sizeof s->message, "%s", message);
+    png_longjmp(png, 1);
+}
 
-SDL_Surface* DecodePng(std::string_view bytes, Clock::time_point deadline, double seconds, std::string& error) {
-    TimedBytes source{bytes, 0, deadline, false};
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
+void PngWarning(png_structp, png_const_charp) {}
+
+SDL_Surface* DecodePng(std::string_view bytes, const ImageLimits& limits, ImageSize expected, Clock::time_point deadline,
+                       std::string& error) {
+    PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, deadline, 0, ""};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         error = "cannot be read";
         return nullptr;
     }
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->size = TimedSize;
-    rw->seek = TimedSeek;
-    rw->read = TimedRead;
-    rw->write = nullptr;
-    rw->close = TimedClose;
-    rw->hidden.unknown.data1 = &source;
-    SDL_Surface* loaded = IMG_LoadPNG_RW(rw);  // the PNG decoder alone: nothing else is tried
-    SDL_FreeRW(rw);
-    if (source.late) {
-        if (loaded) SDL_FreeSurface(loaded);
-        error = "takes longer than " + std::to_string(seconds) + " s to decode";
+    SDL_Surface* volatile surface = nullptr;
+    png_bytep* volatile rows = nullptr;
+    char problem[160] = "";
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &source, PngRead);
+        png_set_read_status_fn(png, PngRow);
+        png_set_user_limits(png, static_cast<png_uint_32>(limits.maxWidth), static_cast<png_uint_32>(limits.maxHeight));
+        png_set_chunk_cache_max(png, 32);
+        png_set_chunk_malloc_max(png, 1u << 20);
+        // What a tile or an ad never shows costs nothing: every chunk but the picture's own (text, profiles,
+        // unknown ones) is skipped unread.
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_read_info(png, info);
+        const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
+        {
+            // Gone before the decoder runs: a jump out of it must skip no destructor.
+            std::string sizeProblem = SizeProblem(w, h, limits, expected);
+            std::snprintf(problem, sizeof problem, "%s", sizeProblem.c_str());
+        }
+        if (!problem[0]) {
+            png_set_expand(png);
+            png_set_strip_16(png);
+            png_set_gray_to_rgb(png);
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+            png_set_interlace_handling(png);
+            png_read_update_info(png, info);
+            surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+            rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<size_t>(h)));
+            if (!surface || !rows || png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+                std::snprintf(problem, sizeof problem, "cannot be decoded to %dx%d RGBA", w, h);
+            } else {
+                for (int y = 0; y < h; ++y)
+                    rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+                png_read_image(png, rows);
+            }
+        }
+    } else if (!problem[0]) {
+        std::snprintf(problem, sizeof problem, "%s", source.message);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(rows);
+    if (problem[0]) {
+        if (surface) SDL_FreeSurface(surface);
+        error = source.late ? "takes longer than " + std::to_string(limits.maxSeconds) + " s to decode"
+                            : std::string("does not decode as PNG: ") + problem;
         return nullptr;
     }
-    if (!loaded) {
-        error = std::string("does not decode as PNG: ") + IMG_GetError();
-        return nullptr;
-    }
-    SDL_Surface* out = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!out) error = std::string("cannot be converted: ") + SDL_GetError();
-    return out;
+    return surface;
 }
 
 // libjpeg reports errors by a jump out of the decoder; nothing between the jump's two ends owns anything but
@@ -277,7 +310,7 @@ SDL_Surface* DecodeOutsidePicture(std::string_view bytes, const ImageLimits& lim
     error = SizeProblem(size->width, size->height, limits, expected);
     if (!error.empty()) return nullptr;
     auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.maxSeconds));
-    SDL_Surface* out = png ? DecodePng(bytes, deadline, limits.maxSeconds, error)
+    SDL_Surface* out = png ? DecodePng(bytes, limits, *size, deadline, error)
                            : DecodeJpeg(bytes, limits, *size, deadline, error);
     // The header may lie about the size; what was decoded is what counts.
     if (out && (out->w != size->width || out->h != size->height)) {

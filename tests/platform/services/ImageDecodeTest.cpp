@@ -31,6 +31,7 @@ TEST(ImageDecode, PicturesDecodeWithinTheirLimitsAndNothingElseDoes) {
         {"a header that declares a giant picture", giant, {}, "65536 x 65536"},
         {"truncated png", png.substr(0, 60), limits, "does not decode as PNG"},
         {"an SVG drawing behind a JPEG frame header", SvgBehindJpegHeader(), {}, "does not decode as JPEG"},
+        {"a cut-off PNG of compressed text chunks", CutOffTextPng(), limits, "does not decode as PNG"},
         {"a progressive JPEG of thousands of scans", ManyScanJpeg(16, 16), limits, "more than 64 scans"},
         {"a PNG out of time", png, noTime, "takes longer than"},
         {"a JPEG out of time", jpeg, noTime, "takes longer than"},
