@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cmath>
 #include <fstream>
@@ -179,30 +180,35 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
                        const std::function<void()>& afterFrame) {
     long long nextFinger = 1000;
     std::vector<long long> held;
-    // The longest frame in real time, logged at the end: a frame that waits (for a decode, an unpacking, the
-    // network) shows there whatever the fixed frame time says.
-    double longest = 0;
-    long long longestAt = 0, frameNo = 0;
-    struct Report {
-        double& longest;
-        long long& at;
-        ~Report() {
-            char line[96];
-            std::snprintf(line, sizeof line, "longest frame %.1f ms (frame %lld)", longest * 1e3, at);
+    // The longest frame in real time and in the main thread's own processor time, logged at the end: a frame
+    // that waits (for a decode, an unpacking, the network) shows there whatever the fixed frame time says. The
+    // processor time leaves out the time the thread was not running (a busy machine); the real time does not.
+    struct Longest {
+        double wall = 0, cpu = 0;
+        long long wallAt = 0, cpuAt = 0, frame = 0;
+        ~Longest() {
+            char line[128];
+            std::snprintf(line, sizeof line, "longest frame %.1f ms (frame %lld), of processor time %.1f ms (frame %lld)",
+                          wall * 1e3, wallAt, cpu * 1e3, cpuAt);
             eng::Debug::Log(line);
         }
-    } report{longest, longestAt};
+    } longest;
+    auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     auto frames = [&](long long n) {
         for (long long i = 0; i < n && !e.QuitRequested(); ++i) {
             eng::BackgroundWork::CollectFinished();
             auto t0 = std::chrono::steady_clock::now();
+            double c0 = threadSeconds();
             e.Step(dt);
-            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            ++frameNo;
-            if (took > longest) {
-                longest = took;
-                longestAt = frameNo;
-            }
+            double cpu = threadSeconds() - c0;
+            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ++longest.frame;
+            if (wall > longest.wall) longest.wall = wall, longest.wallAt = longest.frame;
+            if (cpu > longest.cpu) longest.cpu = cpu, longest.cpuAt = longest.frame;
             if (afterFrame) afterFrame();
         }
     };

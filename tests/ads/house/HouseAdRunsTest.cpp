@@ -135,11 +135,18 @@ TEST(HouseAdRuns, ServiceStoppedMeansNoAdAndOneLogLine) {
 
 namespace {
 
-// The longest frame of a run, in milliseconds of real time, from its last line saying so; -1 when none.
-double LongestFrameMs(const std::string& log) {
-    const std::string key = "info: longest frame ";
+// The longest frame of a run, in milliseconds of real time and of the main thread's processor time, from its
+// last line saying so; -1 when none.
+struct FrameTimes {
+    double wall = -1, cpu = -1;
+};
+FrameTimes LongestFrame(const std::string& log) {
+    const std::string key = "info: longest frame ", cpuKey = "of processor time ";
     size_t at = log.rfind(key);
-    return at == std::string::npos ? -1 : std::stod(log.substr(at + key.size()));
+    if (at == std::string::npos) return {};
+    size_t cpuAt = log.find(cpuKey, at);
+    return {std::stod(log.substr(at + key.size())),
+            cpuAt == std::string::npos ? -1 : std::stod(log.substr(cpuAt + cpuKey.size()))};
 }
 
 std::string Entry(const std::string& name, const std::string& image, int w, int h) {
@@ -153,9 +160,11 @@ std::string Entry(const std::string& name, const std::string& image, int w, int 
 // The real game against the sample service serving hostile archives as they are: a picture that a guessing
 // loader decodes as a giant drawing (row 1), a picture of thousands of scans (row 3), entries that would take the
 // preferences (row 4), and a start after a run killed while it unpacked (row 6). Each run plays on, keeps the
-// best score, and no frame of it waits: the longest frame stays under 100 ms. That bound is not a speed goal
-// (a frame here takes a few milliseconds, even sanitized): what it catches is a frame that waits for a decode or
-// an unpacking, which took seconds to minutes before.
+// best score, and no frame of it waits: the longest frame stays under 100 ms of the main thread's processor
+// time, and under a second of real time. Those bounds are not a speed goal (a frame here takes a few
+// milliseconds, even sanitized): what they catch is a frame that decodes or unpacks (seconds to minutes before),
+// or one that waits without working (a blocking read). Real time alone would also count the moments a busy
+// machine does not run the game at all, which reach 100 ms when every test runs at once.
 TEST(HouseAdRuns, HostileArchivesNeitherStopTheGameNorHoldAFrame) {
     TempDir pictures;
     WritePictures(pictures.Path());
@@ -202,9 +211,10 @@ TEST(HouseAdRuns, HostileArchivesNeitherStopTheGameNorHoldAFrame) {
         json prefs = json::parse(ReadText(run / "data/prefs.json"));
         EXPECT_EQ(prefs["MaxScore"], 777);
         EXPECT_TRUE(prefs.contains("TaviAds.LastCheckTime") || c.shown == nullptr) << "saved after the unpacking";
-        double longest = LongestFrameMs(r.log);
-        EXPECT_GE(longest, 0) << r.log;
-        EXPECT_LT(longest, 100) << r.log;
-        std::printf("[ row %s: longest frame %.1f ms ]\n", c.row, longest);
+        FrameTimes longest = LongestFrame(r.log);
+        EXPECT_GE(longest.cpu, 0) << r.log;
+        EXPECT_LT(longest.cpu, 100) << r.log;
+        EXPECT_LT(longest.wall, 1000) << r.log;
+        std::printf("[ row %s: longest frame %.1f ms, of processor time %.1f ms ]\n", c.row, longest.wall, longest.cpu);
     }
 }
