@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -342,6 +343,15 @@ std::map<FileKey, std::string>& Refused() {
     return refused;
 }
 
+// The same for pictures that came as bytes (a download), by their length and a hash of them.
+using BytesKey = std::pair<size_t, size_t>;
+std::map<BytesKey, std::string>& RefusedBytes() {
+    static std::map<BytesKey, std::string> refused;
+    return refused;
+}
+
+BytesKey KeyOf(std::string_view bytes) { return {bytes.size(), std::hash<std::string_view>{}(bytes)}; }
+
 }  // namespace
 
 struct PictureArrival : BackgroundJob {
@@ -349,6 +359,7 @@ struct PictureArrival : BackgroundJob {
     ImageLimits limits;
     ImageSize expected;
     std::optional<FileKey> key;
+    std::optional<BytesKey> bytesKey;
     SDL_Surface* surface = nullptr;  // out, with error
     std::string error;
     ~PictureArrival() override {
@@ -401,10 +412,16 @@ std::shared_ptr<Texture> TextureFromBytes(std::string_view bytes, const std::str
         error = name + " " + why;
         return nullptr;
     }
+    BytesKey key = KeyOf(bytes);
+    if (auto it = RefusedBytes().find(key); it != RefusedBytes().end()) {
+        error = name + " " + it->second + " (refused before)";
+        return nullptr;
+    }
     auto job = std::make_shared<PictureArrival>();
     job->bytes.assign(bytes.data(), bytes.size());
     job->limits = limits;
     job->expected = *size;
+    job->bytesKey = key;
     return Arriving(name, *size, std::move(job));
 }
 
@@ -450,6 +467,7 @@ PictureState PictureArrived(Texture& t, std::string* error) {
     t.missing = true;
     t.refusal = job->error;
     if (job->key) Refused()[*job->key] = job->error;
+    if (job->bytesKey) RefusedBytes()[*job->bytesKey] = job->error;
     if (error) *error = t.path + " " + t.refusal;
     return PictureState::refused;
 }

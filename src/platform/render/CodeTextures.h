@@ -38,6 +38,7 @@ SDL_Surface* DecodeOutsidePicture(std::string_view bytes, const ImageLimits& lim
 // A texture of its own (never shared, never cached) for a PNG or JPEG held in memory: its header is checked
 // now, and null comes back with the reason in error when it is no such picture within the limits; its pixels
 // are decoded on the worker and arrive in a later frame (PictureArrived). Until then nothing of it is drawn.
+// The same bytes refused once are refused again at once, for the rest of the run.
 std::shared_ptr<Texture> TextureFromBytes(std::string_view bytes, const std::string& name, std::string& error,
                                           const ImageLimits& limits = {});
 inline std::shared_ptr<Texture> DecodeTexture(std::string_view bytes, const std::string& name,

@@ -80,6 +80,9 @@ TEST(ImageDecode, TexturesFromOutsideArriveWithoutAFrameWaiting) {
     EXPECT_EQ(eng::PictureArrived(*broken, &error), eng::PictureState::refused);
     EXPECT_NE(error.find("broken does not decode as PNG"), std::string::npos) << error;
     EXPECT_FALSE(broken->Drawable());
+    EXPECT_EQ(eng::TextureFromBytes(EncodedPicture(32, 16, false).substr(0, 80), "again", error, {64, 64}), nullptr)
+        << "the same bytes are not decoded twice";
+    EXPECT_NE(error.find("(refused before)"), std::string::npos) << error;
 }
 
 class ImageDownloadTest : public PlatformTest {};
