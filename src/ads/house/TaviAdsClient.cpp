@@ -12,7 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/house/Catalogue.h"
+#include "ads/house/CatalogueValidators.h"
+#include "core/Overlays.h"
 #include "core/PrefKeys.h"
+#include "game/BalloonSpawner.h"
 #include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -101,6 +104,7 @@ struct UnpackJob : eng::BackgroundJob {
     bool fresh = false;
     std::string dataDir;
     long long finishedAt = 0;  // when the download finished; for a stored archive, when it was stored
+    eng::HttpValidators validators;  // of the download, kept once it is unpacked whole
     // Out, read once Finished().
     bool whole = false;
     std::vector<std::string> errors;  // for the log, in order
@@ -186,8 +190,9 @@ void TaviAdsClient::ResetStatics() {
     unpacking.reset();
 }
 
-void TaviAdsClient::StartUnpack(std::string body, long long finishedAt) {
+void TaviAdsClient::StartUnpack(std::string body, long long finishedAt, const eng::HttpValidators& validators) {
     auto job = std::make_shared<UnpackJob>();
+    job->validators = validators;
     job->fresh = !body.empty() || finishedAt != 0;
     job->body = std::move(body);
     job->dataDir = eng::Engine::Instance().DataDir();
@@ -226,6 +231,7 @@ void TaviAdsClient::TakeUnpacked() {
         eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(at));
         eng::PlayerPrefs::Save();
     }
+    if (job->fresh) CatalogueValidators::Keep(engine.DataDir(), job->validators);
     eng::Debug::Log("Will check again for ad updates in 24 hours");
     RaiseRefreshIfHeard();
 }
@@ -246,7 +252,7 @@ void TaviAdsClient::CheckForUpdates() {
     } else if (StoredArchiveNewer()) {
         // A run ended while it unpacked: the whole archive beside the catalogue is unpacked again, not fetched.
         eng::Debug::Log("Ads.zip was not unpacked whole: unpacking it again");
-        StartUnpack("", 0);
+        StartUnpack("", 0, {});
     } else if (24.0 - elapsedHours <= 0) {
         const auto& settings = engine.Settings();
         std::string baseUrl, appId = TaviAdsAppId;
@@ -265,7 +271,7 @@ void TaviAdsClient::CheckForUpdates() {
             eng::Debug::LogOnce("house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
         } else {
             isDownloading = true;
-            www = engine.GetHttp().Get(baseUrl + kServicePath + appId);
+            www = engine.GetHttp().Get(baseUrl + kServicePath + appId, CatalogueValidators::ForCheck(engine.DataDir()));
         }
     }
     if (TaviAdsRefresh.ListenerCount() > 0) {
@@ -287,13 +293,22 @@ void TaviAdsClient::Update() {
         RaiseRefreshIfHeard();
         return;
     }
-    Downloaded(request->body);
+    if (request->NotModified()) {
+        // The stored catalogue is the current one: a check like a download, with nothing to unpack.
+        eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(eng::Engine::Instance().Now()));
+        eng::PlayerPrefs::Save();
+        eng::Debug::Log("The ad catalogue has not changed");
+        eng::Debug::Log("Will check again for ad updates in 24 hours");
+        RaiseRefreshIfHeard();
+        return;
+    }
+    Downloaded(request->body, request->received);
 }
 
-void TaviAdsClient::Downloaded(std::string& body) {
+void TaviAdsClient::Downloaded(std::string& body, const eng::HttpValidators& validators) {
     // Stored and unpacked on the worker; the check time is stored once the catalogue is unpacked whole, so that a
     // run killed half-way neither shows a torn catalogue nor waits a day for the next.
-    StartUnpack(std::move(body), eng::Engine::Instance().Now());
+    StartUnpack(std::move(body), eng::Engine::Instance().Now(), validators);
 }
 
 bool TaviAdsClient::Unpack(const std::string& zipPath) {
@@ -373,18 +388,31 @@ void TaviAdsClient::PopulateFullscreenAdList() {
 }
 
 void TaviAdsClient::ShowFullScreenAd(std::function<void(bool)> afterAdAction) {
-    currentFullscreenAd = GetFullscreenAd();
-    currentAfterAdAction = afterAdAction;
-    if (currentFullscreenAd) {
-        eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
-        return;
-    }
-    eng::Debug::Log("No fullscreen ad available");
-    if (afterAdAction) afterAdAction(false);
+    // Another overlay up: the ad waits for it, and goes untold to the caller as not shown if its screen goes.
+    Overlays::Show(
+        [afterAdAction] {
+            currentFullscreenAd = GetFullscreenAd();
+            currentAfterAdAction = afterAdAction;
+            if (currentFullscreenAd) {
+                eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
+                return;
+            }
+            eng::Debug::Log("No fullscreen ad available");
+            currentAfterAdAction = nullptr;
+            if (afterAdAction) afterAdAction(false);
+        },
+        [afterAdAction] {
+            if (afterAdAction) afterAdAction(false);
+        });
 }
 
 void TaviAdsClient::ConfirmThumbAd(AdInfoPtr adInfo) {
-    if (currentThumbAd) return;
+    if (currentThumbAd || !adInfo) return;
     currentThumbAd = std::move(adInfo);
-    if (currentThumbAd) eng::Engine::Instance().LoadScene("TaviAdsConfirm", true);
+    // Dropped with its screen: the view that asked is gone, and the menus must take taps again.
+    Overlays::Show([] { eng::Engine::Instance().LoadScene("TaviAdsConfirm", true); },
+                   [] {
+                       currentThumbAd.reset();
+                       BalloonSpawner::currentState = GameStates::Playing;
+                   });
 }

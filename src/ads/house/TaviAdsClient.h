@@ -66,10 +66,10 @@ private:
     static void PopulateThumbAdList();
     static void PopulateFullscreenAdList();
     void CheckForUpdates();
-    void Downloaded(std::string& body);
-    // A body downloaded at finishedAt (seconds) is stored as Ads.zip and unpacked; an empty body with 0 unpacks
-    // the stored Ads.zip again.
-    static void StartUnpack(std::string body, long long finishedAt);
+    void Downloaded(std::string& body, const eng::HttpValidators& validators);
+    // A body downloaded at finishedAt (seconds) is stored as Ads.zip and unpacked, and its validators kept once
+    // it is whole; an empty body with 0 unpacks the stored Ads.zip again.
+    static void StartUnpack(std::string body, long long finishedAt, const eng::HttpValidators& validators);
     // The stored Ads.zip is not the one the last whole unpacking marked.
     static bool StoredArchiveNewer();
     // Takes a finished unpacking: its errors are logged; a whole one stores the check time and refreshes the views.

@@ -14,6 +14,7 @@
 
 void TaviThumbAd::Describe(eng::TypeBuilder<TaviThumbAd>& t) {
     t.Field("adMark", &TaviThumbAd::adMark)
+        .Field("adFrame", &TaviThumbAd::adFrame)
         .Field("fitSize", &TaviThumbAd::fitSize)
         .State("adInfo", [](const TaviThumbAd& v) {
             return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
@@ -67,8 +68,15 @@ void TaviThumbAd::ShowAd() {
     // An ad whose picture cannot be shown is as no ad: an empty view must not open a dialog.
     if (!shown) adInfo.reset();
     arriving_ = shown;
-    if (eng::GameObject* mark = adMark.Get()) mark->SetActive(false);
+    ShowMarks(false);  // the mark and the frame come with the picture's pixels
     Update();
+}
+
+void TaviThumbAd::ShowMarks(bool shown) {
+    if (eng::GameObject* mark = adMark.Get()) mark->SetActive(shown);
+    // Only the frame's own picture: the frame object carries the view.
+    if (eng::GameObject* frame = adFrame.Get())
+        if (auto* picture = frame->GetComponent<eng::SpriteRenderer>()) picture->SetEnabled(shown);
 }
 
 void TaviThumbAd::Update() {
@@ -82,7 +90,7 @@ void TaviThumbAd::Update() {
         if (auto* renderer = GetGameObject().GetComponent<eng::SpriteRenderer>()) renderer->sprite = nullptr;
         if (auto* image = GetGameObject().GetComponent<eng::UIImage>()) image->SetEnabled(false);
     }
-    if (eng::GameObject* mark = adMark.Get()) mark->SetActive(shown);
+    ShowMarks(shown);
 }
 
 void TaviThumbAd::OnMouseUp() { Released(); }

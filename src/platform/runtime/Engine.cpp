@@ -176,6 +176,7 @@ void Engine::SetCover(GameObject* root, std::function<void()> onBack) {
 void Engine::ClearCover() {
     cover_ = {};
     coverBack_ = nullptr;
+    coverCleared_.Raise();
 }
 
 namespace {
@@ -329,7 +330,7 @@ void Engine::DeliverPointers(const GameObject* within) {
     for (const PointerEvent& e : frameInput_.pointers) {
         Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()), e.viewport.y * static_cast<float>(ScreenHeight()));
         if (e.down) {
-            Press press{e.finger, {}, {}};
+            Press press{e.finger, {}, {}, realTime_};
             if (GameObject* ui = EventSystem::RaycastUI(screen, within)) {
                 press.button = ObjectHandle(ui);
             } else if (within) {
@@ -358,7 +359,8 @@ void Engine::DeliverPointers(const GameObject* within) {
         }
         if (GameObject* b = press.button.Get())
             if (EventSystem::RaycastUI(screen, within) == b)
-                if (auto* button = b->GetComponent<UIButton>()) button->Click();
+                if (auto* button = b->GetComponent<UIButton>())
+                    if (button->TakesPressBegunAt(press.begunAt)) button->Click();
     }
 }
 
@@ -676,6 +678,10 @@ std::string Engine::SceneNameOf(int sceneId) const {
     for (auto& s : scenes_)
         if (s.id == sceneId) return s.name;
     return "";
+}
+
+bool Engine::LoadPending(const std::string& name) const {
+    return std::any_of(pendingLoads_.begin(), pendingLoads_.end(), [&](const PendingLoad& l) { return l.name == name; });
 }
 
 std::vector<std::string> Engine::LoadedSceneNames() const {

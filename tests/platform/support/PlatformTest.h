@@ -24,7 +24,7 @@ protected:
     // most 30 s of wall-clock time.
     bool StepThroughBackgroundWork();
     void StepSeconds(float seconds);
-    // A press on the object's collider (or renderer) centre in one frame, the release in the next.
+    // A press on the object's collider (or renderer, or UI rectangle) centre in one frame, the release in the next.
     void Tap(eng::GameObject* object);
     void Press(eng::GameObject* object);
     void Release(eng::GameObject* object);
