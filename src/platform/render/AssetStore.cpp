@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/render/CodeTextures.h"
 #include "platform/render/DecodeWorkers.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/services/AudioSystem.h"
@@ -321,6 +322,7 @@ std::shared_ptr<Texture> AssetStore::LoadTexture(const std::string& path) {
 }
 
 SDL_Surface* AssetStore::Pixels(Texture& t, int detail) {
+    if (t.arriving && PictureArrived(t) == PictureState::arriving) return nullptr;  // not waited for
     if (t.missing) return nullptr;
     const int want = t.ScaleFor(detail);
     if (!t.surface && t.decoding.valid()) t.surface = t.decoding.get();

@@ -17,6 +17,7 @@
 #include "platform/services/VoiceChannel.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/services/BoundedJson.h"
 #include "platform/services/Files.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/runtime/Contract.h"
@@ -65,12 +66,13 @@ std::string Engine::DefaultAssetDir() {
 static Json ReadJsonFile(const std::string& path, const char* what) {
     auto text = Files::Read(path, 4u << 20);
     if (!text) return nullptr;
-    try {
-        return Json::parse(*text);
-    } catch (const Json::exception& e) {
-        Debug::LogError(std::string(what) + " " + path + " is not valid JSON: " + e.what());
+    std::string why;
+    auto parsed = ParseBoundedJson(*text, why);
+    if (!parsed) {
+        Debug::LogError(std::string(what) + " " + path + " is " + why);
         return nullptr;
     }
+    return std::move(*parsed);
 }
 
 Engine::Engine(EngineOptions options)

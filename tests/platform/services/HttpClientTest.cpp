@@ -1,8 +1,11 @@
 #include <httplib.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -294,3 +297,34 @@ TEST_F(HttpClientTest, AFinishedDownloadBringsTheFrameThatShowsIt) {
 }
 
 }  // namespace
+
+// A certificate file that is not a regular file (a FIFO nobody writes to) is not opened to wait on: the HTTPS
+// request goes on with the system's authorities alone, and the setting is logged once.
+TEST_F(HttpClientTest, ACertificateFileThatIsAFifoNeverBlocks) {
+    const std::string fifo = dataDir + "/authorities.pem";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    engine().SetSettings({{"http", {{"caFile", fifo}}}});
+    // Should the read block after all, a writer opens the other end after a while and the test fails instead
+    // of hanging.
+    std::atomic<bool> done{false}, unblocked{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 20000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (done) return;
+        unblocked = true;
+        int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    auto request = engine().GetHttp().Get("https://127.0.0.1:9/");
+    for (int i = 0; i < 10000 && !request->Done(); ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(unblocked);
+    EXPECT_TRUE(request->Done());
+    EXPECT_FALSE(request->error.empty()) << "nothing listens there";
+    bool logged = false;
+    for (auto& l : logs) logged |= l.find("http.caFile " + fifo + " is not used: not a regular file") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
