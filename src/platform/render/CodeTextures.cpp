@@ -452,6 +452,8 @@ std::shared_ptr<Texture> TextureFromDataFile(const std::string& path, ImageSize 
     return Arriving(path, expected, std::move(job));
 }
 
+bool PictureStillArriving(const Texture& t) { return t.arriving && !t.arriving->Finished(); }
+
 PictureState PictureArrived(Texture& t, std::string* error) {
     if (!t.arriving) {
         if (t.missing && error) *error = t.path + " " + t.refusal;

@@ -10,6 +10,7 @@
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CodeTextures.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
@@ -381,6 +382,8 @@ public:
         Add(t ? t->serial : 0);
         if (!t) return;
         Add(t->Drawable());
+        // A picture decoded on the worker changes the frame when its pixels land, whoever looks at it.
+        Add(PictureStillArriving(*t));
         Add(sprite->rect);
     }
     std::uint64_t Value() const { return h_; }

@@ -20,6 +20,7 @@
 #include "platform/services/BoundedJson.h"
 #include "platform/services/Files.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Contract.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Preferences.h"
@@ -309,6 +310,7 @@ double Engine::IdleSeconds() const {
     auto within = [&](double seconds) { wait = std::min(wait, seconds); };
     for (double at : framesAskedAt_) within(at - realTime_);
     if (http_->Pending() > 0) within(0);  // a finished request is seen by polling
+    if (BackgroundWork::Pending() > 0) within(0);  // so is an unpack or a decode on the worker
     if (Cover()) return std::max(wait, kFramePeriod);  // nothing else moves under a cover
     if (!pendingLoads_.empty() || startDue_) within(0);
     bool everyFrame = false;
