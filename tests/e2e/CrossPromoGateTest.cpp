@@ -60,7 +60,7 @@ protected:
         ASSERT_EQ(service->Url().rfind(scheme + "://127.0.0.1:", 0), 0u) << service->Url();
         settings["crossPromo"]["listUrl"] = service->Url() + "/appads-android.php";
         // Only the tile and the gate: no house-ad download, no network ads over the screens.
-        settings.erase("houseAds");
+        settings["houseAds"] = nullptr;  // a file goes over the shipped settings: null takes a section out
         settings["adNetwork"] = {{"kind", "none"}};
         settings["analytics"] = {{"sink", "none"}};
         std::ofstream(dir / "settings.json") << settings.dump();

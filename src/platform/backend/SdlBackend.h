@@ -23,9 +23,13 @@ public:
     void OpenURL(const std::string& url) override;
     bool DrawsEveryFrame() const override { return true; }
     bool Headless() const override { return false; }
+    void WaitForEvent(double seconds) override;
+    void Wake() override;
 
     // F11 and alt+enter: between a window and the whole screen.
     void ToggleFullscreen();
+    // The game's icon for the window's title bar and the task bar; without the picture the system's stays.
+    void SetIcon(const std::string& pngFile);
 
 private:
     SdlBackend() = default;

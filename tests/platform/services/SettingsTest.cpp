@@ -31,7 +31,7 @@ TEST_F(SettingsTest, AFileThatIsNotAnObjectOfSectionsIsNoSettings) {
         {"not UTF-8", "{\"a\": \"\xff\"}", "s.json"},
         {"an array", "[1]", "array"},
         {"a number too big to hold", "{\"a\": 3E33333}", "number overflow"},
-        {"deeply nested", std::string(100000, '[') + std::string(100000, ']'), "array"},
+        {"deeply nested", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,4 +75,28 @@ TEST_F(SettingsTest, AValueOfTheWrongKindIsAnErrorNamingItsKeyAndNoValue) {
         EXPECT_TRUE(c.unset());
         EXPECT_TRUE(ErrorNaming(c.named)) << (logs.empty() ? "" : logs[0]);
     }
+}
+
+// A settings file adds to the shipped settings: what it does not name stays as shipped.
+TEST_F(SettingsTest, AFileGoesOverTheShippedSettingsObjectByObject) {
+    const auto shipped = nlohmann::json::parse(R"({
+        "houseAds": {"baseUrl": "http://ads.example.com", "appId": "skypop"},
+        "adNetwork": {"kind": "test", "bannerUnit": "b", "extra": {"a": 1, "b": 2}},
+        "analytics": {"sink": "file"},
+        "links": {"appA": "https://a.example.com"},
+        "voice": true})");
+    const auto file = nlohmann::json::parse(R"({
+        "houseAds": {"baseUrl": "http://127.0.0.1:8765"},
+        "adNetwork": {"extra": {"b": 3}},
+        "analytics": null,
+        "links": "not an object",
+        "voice": false,
+        "http": {"caFile": "ca.pem"}})");
+    EXPECT_EQ(eng::SettingsFile::Over(shipped, file), nlohmann::json::parse(R"({
+        "houseAds": {"baseUrl": "http://127.0.0.1:8765", "appId": "skypop"},
+        "adNetwork": {"kind": "test", "bannerUnit": "b", "extra": {"a": 1, "b": 3}},
+        "links": "not an object",
+        "voice": false,
+        "http": {"caFile": "ca.pem"}})"));
+    EXPECT_EQ(eng::SettingsFile::Over(shipped, nlohmann::json::object()), shipped);
 }
