@@ -203,6 +203,10 @@ int main(int argc, char** argv) {
         }
         Serve(res, *body, o.fault);
     });
+    // The browser build's page comes from another address (tools/play-web): its fetches may read every answer.
+    server->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Origin", "*");
+    });
     server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "skypop-ad-service: %s %s -> %d\n", req.method.c_str(), req.target.c_str(), res.status);
     });

@@ -54,6 +54,7 @@ private:
     };
     static constexpr int kFirstWaitingId = 1 << 20;  // far above any mixer channel
     void Work();
+    bool OpenDevice();  // on the worker (the main thread in a browser); false when there is none
     int Start(Mix_Chunk* chunk, float volume, bool loop);
     Waiting* FindWaiting(int id);
     std::atomic<int> state_{kClosed};

@@ -448,12 +448,14 @@ public:
         // Over an existing file the two are swapped in one step, and the old one, now under the temporary
         // name, is removed: a reader still sees the old file or the new one, and the file system is not made to
         // write the new data out at once as it does when a rename replaces a file.
+#ifdef RENAME_EXCHANGE  // (not in the browser's file system, which keeps everything in memory anyway)
         struct stat st {};
         if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
             ::renameat2(dirFd, tmpName.c_str(), dirFd, leaf.c_str(), RENAME_EXCHANGE) == 0) {
             Discard(dirFd, tmpName);
             return true;
         }
+#endif
         if (::renameat(dirFd, tmpName.c_str(), dirFd, leaf.c_str()) == 0) return true;
         Discard(dirFd, tmpName);
         return false;
