@@ -145,12 +145,15 @@ describe("play", () => {
     await tap(page, "object", "EasyButton");
     await waitForScene(page, "Main");
     await tap(page, "tag", "HTP");
-    await page.screenshot({ path: path.join(shots, "game.png") });
     // Balloons come one a second; pop what comes for a while.
     const deadline = Date.now() + 20000;
-    let score = 0;
+    let score = 0, shot = false;
     while (score < 15 && Date.now() < deadline) {
       const at = await locate(page, "tag", "balloon");
+      if (at && score >= 5 && !shot && (await locate(page, "tag", "balloon", 1))) {
+        await page.screenshot({ path: path.join(shots, "game.png") });
+        shot = true;
+      }
       if (at) await page.mouse.click(at.x, at.y, { delay: 30 });
       await new Promise((ok) => setTimeout(ok, 150));
       score = spawner(await dump(page))?.score ?? 0;
@@ -283,4 +286,32 @@ describe("house ads", () => {
     await page.screenshot({ path: path.join(shots, "home-house-ad.png") });
     await ctx.close();
   });
+
+  // The browser's fetch behind the engine's client: a failed exchange is the desktop's error, a bad archive is
+  // refused as there, and nothing of either is kept.
+  for (const { fault, error } of [
+    { fault: "500", error: /Error while downloading ads = HTTP status 500$/ },
+    { fault: "truncated", error: /cannot unpack Ads\.zip/ },
+  ]) {
+    test(`a service that answers ${fault} leaves no catalogue, and the game plays on`, async () => {
+      const bad = await startAdService(adServiceBinary(), ["--fault", fault]);
+      const route = `/fault-${fault}.json`;
+      site.routes[route] = { type: "application/json",
+                             body: JSON.stringify(settings({ houseAds: { baseUrl: bad.base, appId: "skypop" } })) };
+      const ctx = await freshContext();
+      const page = await openGame(ctx, site, `settings=${route}`);
+      try {
+        await waitForScene(page, "Home");
+        const deadline = Date.now() + 20000;
+        while (!page.log.some((l) => error.test(l)) && Date.now() < deadline) await new Promise((ok) => setTimeout(ok, 100));
+        assert.ok(page.log.some((l) => error.test(l)), page.log.join("\n"));
+        assert.equal(await page.evaluate(() => Module.FS.analyzePath("/data/Ads.json").exists), false);
+        await tap(page, "tag", "startBtn");
+        await waitForScene(page, "Level");
+      } finally {
+        await ctx.close();
+        await bad.close();
+      }
+    });
+  }
 });
