@@ -314,4 +314,34 @@ describe("house ads", () => {
       }
     });
   }
+
+  test("a picture over the size cap is refused with the desktop's error", async () => {
+    site.routes["/big-promo.json"] = { type: "application/json", body: JSON.stringify([
+      { url: `${site.url}/landing/appA`, imagelink: `${site.url}/big.png`, Bundleid: "com.example.big" }]) };
+    site.routes["/big.png"] = { type: "image/png", body: Buffer.alloc((4 << 20) + 1, 7) };
+    site.routes["/big-settings.json"] = { type: "application/json", body: JSON.stringify(settings({
+      houseAds: undefined, crossPromo: { listUrl: `${site.url}/big-promo.json` } })) };
+    const ctx = await freshContext();
+    const page = await openGame(ctx, site, "settings=/big-settings.json");
+    try {
+      await waitForScene(page, "Home");
+      // The tile fills in once endless mode has been played: there and back.
+      await tap(page, "tag", "startBtn");
+      await waitForScene(page, "Level");
+      await tap(page, "object", "EndlessButton");
+      await waitForScene(page, "Main");
+      await tap(page, "tag", "HTP");
+      await tap(page, "object", "PauseButton");
+      await tap(page, "object", "HomeButton");
+      await waitForScene(page, "Level");
+      await page.keyboard.press("Escape");
+      await waitForScene(page, "Home");
+      const refused = /cross-promotion picture .*big\.png is not shown: response larger than 4194304 bytes/;
+      const deadline = Date.now() + 20000;
+      while (!page.log.some((l) => refused.test(l)) && Date.now() < deadline) await new Promise((ok) => setTimeout(ok, 100));
+      assert.ok(page.log.some((l) => refused.test(l)), page.log.join("\n"));
+    } finally {
+      await ctx.close();
+    }
+  });
 });

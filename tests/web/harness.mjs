@@ -24,7 +24,7 @@ export async function launchBrowser() {
   const args = [
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
     "--disable-quic", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-    "--autoplay-policy=user-gesture-required",
+    "--autoplay-policy=user-gesture-required", "--disable-dev-shm-usage",
     // WebGL on the CPU, as a machine without a GPU has it.
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
   ];
