@@ -5,6 +5,7 @@
 #include "core/ContantsScript.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
+#include "game/VoicePrompts.h"
 #include "game/cameraShake.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
@@ -107,6 +108,7 @@ void BalloonScript::OnMouseDown() {
         controller->ChangeBalloonToPop();
     } else {
         WrongBalloonPopped();
+        if (target) VoicePrompts::WrongPop(target->balloonName);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/SetDifficulty.h"
 #include "game/BalloonScript.h"
 #include "game/BalloonSpawning.h"
+#include "game/VoicePrompts.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -93,12 +94,14 @@ void BalloonSpawner::Start() {
     scoreDisplay = e.FindWithTag("scoreDisplay");
     livesDisplay = e.FindWithTag("livesDisplay");
     ResetGame();
+    if (!isChallangeMode) VoicePrompts::GameStarted();
 }
 
 void BalloonSpawner::ResetGame() {
     score = 0;
     lives = 3;
     maxScore = eng::PlayerPrefs::GetInt(PrefKeys::MaxScore, 0);
+    bestAtStart = maxScore;
     RefreshDisplays();
     DestroyObjectsWithTag("balloon");
     InvokeRepeating("SpawnBalloon", 1, interval);
@@ -112,6 +115,7 @@ void BalloonSpawner::ChangeGameState(GameStates state) {
 void BalloonSpawner::ShowGameOver() {
     DestroyObjectsWithTag("balloon");
     currentOverlay = eng::Engine::Instance().Instantiate(gameOver, eng::Vec3(0), eng::Identity());
+    VoicePrompts::GameOver(score > bestAtStart);
 }
 
 void BalloonSpawner::SpawnBalloon() {
@@ -150,7 +154,11 @@ void BalloonSpawner::SetMusicState(bool state) {
     if (auto* source = GetGameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
 }
 
-void BalloonSpawner::ChangeBalloonToPop() { BalloonSpawning::PickTarget(balloon, balloonToPopGO.Get()); }
+void BalloonSpawner::ChangeBalloonToPop() {
+    BalloonSpawning::PickTarget(balloon, balloonToPopGO.Get());
+    if (eng::GameObject* target = balloonToPopGO.Get())
+        if (auto* b = target->GetComponent<BalloonScript>()) VoicePrompts::TargetChanged(b->balloonName);
+}
 
 void BalloonSpawner::SpawnSimpleBalloon() {
     // The last template is never drawn here; it only shows as a challenge target (or a forced match).

@@ -36,6 +36,7 @@ private:
     eng::ObjectHandle livesDisplay;
     int balloonCount = 0;
     int spawnCount = 0;
+    int bestAtStart = 0;  // the best score before this game, so that game over can tell a new one
     eng::AudioSource* setSound = nullptr;
 
 public:

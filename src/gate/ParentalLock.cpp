@@ -3,6 +3,7 @@
 #include "platform/runtime/TypeBuilder.h"
 
 #include "core/ContantsScript.h"
+#include "game/VoicePrompts.h"
 #include "gate/GateScreens.h"
 #include "gate/checkCorrectAns.h"
 #include "platform/render/UIText.h"
@@ -36,6 +37,7 @@ void ParentalLock::Describe(eng::TypeBuilder<ParentalLock>& t) {
 
 void ParentalLock::Start() {
     for (auto* button : eng::Engine::Instance().FindGameObjectsWithTag("startBtn")) button->SetActive(false);
+    VoicePrompts::GateOpened();
 }
 
 void ParentalLock::Update() {

@@ -13,6 +13,7 @@
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSource.h"
 #include "platform/services/AudioSystem.h"
+#include "platform/services/VoiceChannel.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Preferences.h"
 #include "platform/render/SpriteRenderer.h"
@@ -289,6 +290,7 @@ TEST_F(BalloonSpawnerTest, ScoreSumsStopAtTheTopOfThe32BitRange) {
 }
 
 TEST_F(BalloonSpawnerTest, MusicStartsWhenCreatedAndStartsAgainWhenItEndsAlsoAtTimeScaleZero) {
+    engine().GetVoice().enabled = false;  // its invitation to pop would be one more play request
     LoadGame();
     auto& audio = engine().GetAudio();
     auto* source = controller->GetGameObject().GetComponent<eng::AudioSource>();

@@ -12,6 +12,7 @@
 
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
+#include "platform/services/VoiceChannel.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Files.h"
@@ -73,6 +74,9 @@ Engine::Engine(EngineOptions options)
     gEngine = this;
     backend_ = options.backend ? std::move(options.backend) : std::make_unique<HeadlessBackend>(540, 960, false);
     audio_ = std::make_unique<AudioSystem>(options.audio);
+    voice_ = std::make_unique<VoiceChannel>(*audio_, backend_->Headless());
+    // What a prompt said belonged to the screen before: the new one speaks for itself.
+    OnSceneLoaded([this](const std::string&) { voice_->Hush(); });
     assets_ = std::make_unique<AssetStore>(assetDir_, *audio_);
     if (!dataDir_.empty()) Files::MakeDirs(dataDir_);
     prefs_ = std::make_unique<Preferences>(dataDir_.empty() ? std::string() : Files::Join(dataDir_, "prefs.json"));
@@ -109,6 +113,11 @@ Engine::Engine(EngineOptions options)
 void Engine::SetSettings(Json s) {
     settings_ = std::move(s);
     http_->options.caFile.clear();
+    auto voice = settings_.find("voice");
+    voice_->enabled = voice != settings_.end() && voice->is_boolean() && voice->get<bool>();
+    if (voice == settings_.end()) Debug::LogOnce("setting voice is not set: the game does not speak");
+    else if (!voice->is_boolean()) Debug::LogError("setting voice is not true or false: the game does not speak");
+    if (!voice_->enabled) voice_->Hush();
     auto http = settings_.find("http");
     if (http == settings_.end()) return;
     if (!http->is_object()) {
@@ -132,6 +141,7 @@ Engine::~Engine() {
     loader_.reset();
     http_.reset();
     assets_.reset();
+    voice_.reset();
     audio_.reset();
     backend_.reset();
     if (gEngine == this) gEngine = nullptr;
@@ -222,6 +232,7 @@ void Engine::Step(float realDt) {
     gameTime_ += deltaTime_;
     audio_->now = realTime_;
     audio_->Poll();
+    voice_->Poll(cover != nullptr);
     ++frame_;
     http_->Poll();  // requests that ended are seen by this frame's updates and routines
 

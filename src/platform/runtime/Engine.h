@@ -23,6 +23,7 @@ namespace eng {
 
 class AssetStore;
 class AudioSystem;
+class VoiceChannel;
 class Preferences;
 class SceneLoader;
 class Camera;
@@ -162,6 +163,8 @@ public:
     // keep a template that names itself alive through its prototype.
     void ForgetTemplates();
     AudioSystem& GetAudio() { return *audio_; }
+    // Spoken prompts, one at a time; on while the "voice" setting says true.
+    VoiceChannel& GetVoice() { return *voice_; }
     Preferences& GetPrefs() { return *prefs_; }
     Backend& GetBackend() { return *backend_; }
     Renderer2D& GetRenderer2D() { return *renderer2d_; }
@@ -233,6 +236,7 @@ private:
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<AssetStore> assets_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<VoiceChannel> voice_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Renderer2D> renderer2d_;

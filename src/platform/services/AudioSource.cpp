@@ -7,6 +7,7 @@
 #include "platform/services/AudioSystem.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/VoiceChannel.h"
 
 namespace eng {
 
@@ -15,6 +16,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Field("volume", &AudioSource::volume)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("loop", &AudioSource::loop)
+        .Field("duckUnderVoice", &AudioSource::duckUnderVoice)
         .State("isPlaying", [](const AudioSource& s) { return Json(s.IsPlaying()); });
 }
 
@@ -34,11 +36,15 @@ void AudioSource::Prune() const {
                   voices_.end());
 }
 
+float AudioSource::Heard(float scale) const {
+    return volume * scale * (duckUnderVoice ? Engine::Instance().GetVoice().Dip() : 1.0f);
+}
+
 void AudioSource::Play() {
     if (!clip) return;
     Stop();
     auto& audio = Engine::Instance().GetAudio();
-    int ch = audio.Play(*clip, volume, loop);
+    int ch = audio.Play(*clip, Heard(1), loop);
     voices_.push_back({ch, loop ? 1e300 : audio.now + clip->length, 1});
 }
 
@@ -51,7 +57,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     if (!c) return;
     auto& audio = Engine::Instance().GetAudio();
     Prune();
-    int ch = audio.Play(*c, volume * volumeScale);
+    int ch = audio.Play(*c, Heard(volumeScale));
     voices_.push_back({ch, audio.now + c->length, volumeScale});
 }
 
@@ -63,7 +69,7 @@ bool AudioSource::IsPlaying() const {
 void AudioSource::SetVolume(float v) {
     volume = v;
     Prune();
-    for (auto& voice : voices_) Engine::Instance().GetAudio().SetVolume(voice.channel, volume * voice.scale);
+    for (auto& voice : voices_) Engine::Instance().GetAudio().SetVolume(voice.channel, Heard(voice.scale));
 }
 
 void AudioSource::PlayClipAtPoint(const AudioClipPtr& c, const Vec3&, float vol) {

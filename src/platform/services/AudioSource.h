@@ -15,6 +15,7 @@ class AudioSource : public Component {
     float volume = 1;
     bool playOnAwake = false;
     bool loop = false;
+    bool duckUnderVoice = false;  // the music: dips while a voice prompt speaks (platform/services/VoiceChannel)
 
     // -- state --
 private:
@@ -34,12 +35,14 @@ public:
     void Stop();
     void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1);
     bool IsPlaying() const;
+    // Sets the volume and applies it, with the voice's dip where the source ducks, to what plays now.
     void SetVolume(float v);
     // Plays a clip once at a world point, on a source of its own.
     static void PlayClipAtPoint(const AudioClipPtr& clip, const Vec3& point, float volume = 1);
 
 private:
     void Prune() const;
+    float Heard(float scale) const;  // what a play at that scale sounds at now
 };
 
 }  // namespace eng

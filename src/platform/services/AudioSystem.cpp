@@ -53,6 +53,39 @@ double PcmWavLength(const std::string& path) {
     return -1;
 }
 
+// The seconds of an Ogg Vorbis file from its first and last pages, without decoding it; -1 when it is none.
+double OggVorbisLength(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[27 + 255 + 16];
+    if (!in.read(reinterpret_cast<char*>(head), 27) || std::string(reinterpret_cast<char*>(head), 4) != "OggS")
+        return -1;
+    const int segments = head[26];
+    // The first packet is the identification header: type 1, "vorbis", version, channels, then the rate.
+    if (!in.read(reinterpret_cast<char*>(head) + 27, segments + 16)) return -1;
+    const unsigned char* id = head + 27 + segments;
+    if (id[0] != 1 || std::string(reinterpret_cast<const char*>(id) + 1, 6) != "vorbis") return -1;
+    const double rate = static_cast<double>(uint32_t(id[12]) | uint32_t(id[13]) << 8 | uint32_t(id[14]) << 16 |
+                                            uint32_t(id[15]) << 24);
+    if (!(rate > 0)) return -1;
+    // The last page's granule position counts the samples of the whole stream. A page is at most 65307 bytes.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - 65536);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.seekg(from);
+    if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return -1;
+    constexpr size_t none = std::string::npos;
+    for (size_t at = tail.rfind("OggS"); at != none; at = at ? tail.rfind("OggS", at - 1) : none) {
+        // A page cut off before its granule: the one before tells. A page is of version 0: four bytes of audio
+        // that happen to read "OggS" are no page.
+        if (at + 14 > tail.size() || tail[at + 4] != 0) continue;
+        uint64_t granule = 0;
+        for (size_t i = 8; i-- > 0;) granule = granule << 8 | static_cast<unsigned char>(tail[at + 6 + i]);
+        if (granule != ~uint64_t(0)) return static_cast<double>(granule) / rate;  // all ones: no packet ends here
+    }
+    return -1;
+}
+
 double DecodedWavLength(const std::string& path) {
     SDL_AudioSpec spec;
     Uint8* buf = nullptr;
@@ -175,6 +208,7 @@ AudioClipPtr AudioSystem::Load(const std::string& path) {
     clip->path = path;
     clip->file = path;
     clip->length = PcmWavLength(path);
+    if (clip->length < 0) clip->length = OggVorbisLength(path);
     if (clip->length < 0) clip->length = DecodedWavLength(path);
     if (clip->length < 0) {
         Debug::LogOnce("missing or unreadable sound " + path + ": it stays silent");
@@ -207,7 +241,13 @@ int AudioSystem::Start(Mix_Chunk* chunk, float volume, bool loop) {
 int AudioSystem::Play(const AudioClip& clip, float volume, bool loop) {
     ++playRequests;
     lastPlayed = clip.path;
-    if (state_ == kClosed || clip.length <= 0) return -1;
+    if (clip.length <= 0) return -1;
+    if (state_ == kClosed) {
+        Sounding();  // drops what has ended, so that the list stays as short as what plays
+        heard_.push_back({nextHeardId_++, clip.path, volume, loop ? 1e300 : now + clip.length});
+        if (nextHeardId_ == INT32_MAX) nextHeardId_ = kFirstHeardId;
+        return heard_.back().id;
+    }
     Mix_Chunk* chunk = clip.chunk.load();
     if (state_ == kOpen && chunk) return Start(chunk, volume, loop);
     auto self = clip.weak_from_this();
@@ -246,6 +286,18 @@ void AudioSystem::Poll() {
                    waiting_.end());
 }
 
+const std::vector<AudioSystem::Heard>& AudioSystem::Sounding() {
+    heard_.erase(std::remove_if(heard_.begin(), heard_.end(), [&](const Heard& h) { return h.endsAt <= now; }),
+                 heard_.end());
+    return heard_;
+}
+
+AudioSystem::Heard* AudioSystem::FindHeard(int id) {
+    for (auto& h : heard_)
+        if (h.id == id) return &h;
+    return nullptr;
+}
+
 AudioSystem::Waiting* AudioSystem::FindWaiting(int id) {
     for (auto& w : waiting_)
         if (w.id == id) return &w;
@@ -253,6 +305,10 @@ AudioSystem::Waiting* AudioSystem::FindWaiting(int id) {
 }
 
 void AudioSystem::SetVolume(int channel, float volume) {
+    if (channel >= kFirstHeardId) {
+        if (Heard* h = FindHeard(channel)) h->volume = volume;
+        return;
+    }
     if (channel >= kFirstWaitingId) {
         Waiting* w = FindWaiting(channel);
         if (!w) return;
@@ -274,6 +330,10 @@ void AudioSystem::PauseAll(bool paused) {
 }
 
 void AudioSystem::Stop(int channel) {
+    if (channel >= kFirstHeardId) {
+        if (Heard* h = FindHeard(channel)) heard_.erase(heard_.begin() + (h - heard_.data()));
+        return;
+    }
     if (channel >= kFirstWaitingId) {
         Waiting* w = FindWaiting(channel);
         if (!w) return;

@@ -40,6 +40,14 @@ public:
     // Every play asked for, heard or silent, so that tests can tell a sound was played without a device.
     int playRequests = 0;
     std::string lastPlayed;  // path of the clip of the last request
+    // With no device, what a listener would hear now: each play at its volume until it ends or is stopped.
+    struct Heard {
+        int id;
+        std::string path;
+        float volume;
+        double endsAt;  // real time; never for a loop
+    };
+    const std::vector<Heard>& Sounding();
 
 private:
     enum State { kOpening, kOpen, kClosed };
@@ -53,6 +61,10 @@ private:
         int channel = -1;
     };
     static constexpr int kFirstWaitingId = 1 << 20;  // far above any mixer channel
+    static constexpr int kFirstHeardId = 1 << 28;    // and above any waiting id
+    std::vector<Heard> heard_;
+    int nextHeardId_ = kFirstHeardId;
+    Heard* FindHeard(int id);
     void Work();
     bool OpenDevice();  // on the worker (the main thread in a browser); false when there is none
     int Start(Mix_Chunk* chunk, float volume, bool loop);

@@ -85,11 +85,27 @@ std::string Wave(int tag, int channels, int rate, int bits, const std::string& b
     return "RIFF" + u32(uint32_t(body.size())) + body;
 }
 
+// An Ogg page holding one packet, with the granule position (samples so far) its header says.
+std::string OggPage(uint64_t granule, const std::string& packet) {
+    std::string page = "OggS" + std::string{0, 0};
+    for (int i = 0; i < 8; ++i) page += char(granule >> (8 * i) & 255);
+    page += std::string(12, '\1') + char(1) + char(packet.size());  // serial, sequence, checksum; one segment
+    return page + packet;
+}
+// A Vorbis stream's identification packet: type 1, "vorbis", version 0, mono, the rate, the rest zero.
+std::string VorbisId(uint32_t rate, const char* codec = "vorbis") {
+    std::string id = std::string(1, '\1') + codec + std::string(4, '\0') + char(1);
+    for (int i = 0; i < 4; ++i) id += char(rate >> (8 * i) & 255);
+    return id + std::string(14, '\0');
+}
+
 }  // namespace sound
 
 // A sound's length comes from its header, so that is-playing works before (or without) decoding it; files
 // whose header cannot tell are decoded to learn it, and a file that is no sound plays silently for no time.
 TEST_F(ServicesTest, ASoundsLengthIsReadFromItsHeader) {
+    using sound::OggPage;
+    using sound::VorbisId;
     using sound::Wave;
     std::string odd = "LIST" + std::string{5, 0, 0, 0} + "abcde" + std::string(1, '\0');  // padded to even
     struct Case {
@@ -102,6 +118,12 @@ TEST_F(ServicesTest, ASoundsLengthIsReadFromItsHeader) {
         {"cut short: what is there", Wave(1, 1, 8000, 16, "", 16000, 4000), 0.25},
         {"compressed samples: decoded, and unreadable", Wave(2, 1, 8000, 4, "", 100, 100), 0},
         {"not a sound", "hello, world", 0},
+        // The voice prompts are Ogg Vorbis: the last page's granule position over the rate of the first page.
+        {"ogg vorbis", OggPage(0, VorbisId(8000)) + OggPage(4000, "audio") + OggPage(12000, "audio"), 1.5},
+        {"ogg whose last page ends no packet", OggPage(0, VorbisId(8000)) + OggPage(4000, "a") + OggPage(~0ull, "b"), 0.5},
+        {"ogg cut inside its last page's header", OggPage(0, VorbisId(8000)) + OggPage(4000, "a") + "OggS\0\2\1", 0.5},
+        {"ogg of another codec", OggPage(0, VorbisId(8000, "theora")) + OggPage(4000, "audio"), 0},
+        {"ogg with a rate of 0", OggPage(0, VorbisId(0)) + OggPage(4000, "audio"), 0},
     };
     eng::AudioSystem audio(false);
     for (auto& c : cases) {
