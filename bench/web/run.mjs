@@ -1,4 +1,4 @@
-// The browser build against its baselines, each pair measured in the same run (after tools/web-build and a release
+// The browser build against its baselines, each pair measured in the same run (after tools/web-build --bench, a release
 // build with its package):
 //   transfer size: the page's files gzipped (as a web server sends them) against the desktop package (.deb);
 //   start: navigation to the first frame of "Home" against a bare SDL2 page's first frame (median of 7 each);
