@@ -17,6 +17,8 @@ foreach(size 16 24 32 48 64 128 256 512)
   install(FILES ${SKYPOP_PACKAGING_DIR}/icons/${size}x${size}/${SKYPOP_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+# Debian's place and format for the package's copyright and licences.
+install(FILES ${SKYPOP_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES assets/src/icon/skypop.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${SKYPOP_APP_ID}.svg)
 

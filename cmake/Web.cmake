@@ -33,7 +33,7 @@ function(skypop_web_sources var)
       list(REMOVE_ITEM out "${native}")
     endif()
   endforeach()
-  list(FILTER out EXCLUDE REGEX "/platform/services/CurlLibrary\\.cpp$")
+  list(FILTER out EXCLUDE REGEX "/platform/services/(CurlLibrary|NameLookup)\\.cpp$")
   set(${var} ${out} PARENT_SCOPE)
 endfunction()
 

@@ -86,6 +86,20 @@ def ad_mark():
                         f'<text x="66" y="55" {m.FONT} font-size="46" text-anchor="middle" fill="{INK}">Ad</text>')
 
 
+def padlock():
+    """The gate's padlock, centred on (0, 0): drawn on the gate's ribbon and over an entry point it shuts."""
+    return (f'<path d="M-34,0 V-30 A34,34 0 0 1 34,-30 V0" fill="none" stroke="{INK}" stroke-width="30"/>'
+            f'<path d="M-34,0 V-30 A34,34 0 0 1 34,-30 V0" fill="none" stroke="#ffd83a" stroke-width="14"/>' +
+            outlined('<rect x="-56" y="-6" width="112" height="86" rx="18"/>', '#ffd83a', 8) +
+            f'<circle cx="0" cy="30" r="12" fill="{INK}"/><rect x="-5" y="30" width="10" height="28" fill="{INK}"/>')
+
+
+def shut_padlock():
+    """The padlock on a white round badge, so that it reads over any picture, larger than on the ribbon."""
+    return doc(288, 288, f'<circle cx="144" cy="144" r="130" fill="{WHITE}" stroke="{INK}" stroke-width="14"/>' +
+               place(padlock(), 144, 138, 1.35))
+
+
 def gate_panel(w=960, h=1240):
     """The gate's card: a friendly cream card with a purple ribbon on top carrying a padlock."""
     purple, shade = COLOURS['purple']
@@ -97,11 +111,7 @@ def gate_panel(w=960, h=1240):
          f'stroke="{INK}" stroke-width="14" stroke-linejoin="round"/>',
          f'<path d="M110,44 H{w - 110}" stroke="{WHITE}" stroke-width="12" stroke-linecap="round" opacity="0.45"/>',
          # the padlock, on the ribbon's left
-         place(f'<path d="M-34,0 V-30 A34,34 0 0 1 34,-30 V0" fill="none" stroke="{INK}" stroke-width="30"/>'
-               f'<path d="M-34,0 V-30 A34,34 0 0 1 34,-30 V0" fill="none" stroke="#ffd83a" stroke-width="14"/>' +
-               outlined('<rect x="-56" y="-6" width="112" height="86" rx="18"/>', '#ffd83a', 8) +
-               f'<circle cx="0" cy="30" r="12" fill="{INK}"/><rect x="-5" y="30" width="10" height="28" fill="{INK}"/>',
-               118, 96, 1.0),
+         place(padlock(), 118, 96, 1.0),
          # a soft well where the question sits
          f'<rect x="70" y="{rib + 70}" width="{w - 140}" height="300" rx="60" fill="{light("#3d8eff", 0.86)}" '
          f'stroke="{mix("#3d8eff", WHITE, 0.4)}" stroke-width="8"/>']
@@ -134,6 +144,7 @@ def gate_svgs():
         'btn-answer': answer_button(),
         'btn-close': m.round_button(320, 'red', icon_cross()),
         'gate-loading': loading(),
+        'gate-padlock': shut_padlock(),
         'ad-mark': ad_mark(),
         'promo-placeholder': app_icon('gold', balloons_bunch()),
         'app-ad-a': app_icon('teal', fish(), 320),

@@ -753,12 +753,14 @@ def hills():
     x0, y0, w, h = HILLS_BOX
     s = []
     # back hills
-    s.append(f'<path d="M0,1610 C220,1520 420,1530 620,1600 C820,1670 1000,1540 1220,1530 C1400,1522 1520,1570 1620,1600 '
-             f'V{H} H0 Z" fill="#9edb83" stroke="#79c067" stroke-width="8"/>')
+    # The outlines run on past the picture's sides and bottom: a wide screen lays the picture beside a
+    # mirrored copy of itself, and no outline may show at the join.
+    s.append(f'<path d="M-20,1610 H0 C220,1520 420,1530 620,1600 C820,1670 1000,1540 1220,1530 C1400,1522 1520,1570 1620,1600 '
+             f'H1640 V{H + 20} H-20 Z" fill="#9edb83" stroke="#79c067" stroke-width="8"/>')
     # front hills
-    s.append(f'<path d="M0,1720 C180,1650 360,1640 560,1710 C760,1780 900,1680 1120,1672 C1320,1666 1480,1720 1620,1700 '
-             f'V{H} H0 Z" fill="#62c552" stroke="#47a645" stroke-width="8"/>')
-    s.append(f'<path d="M0,1840 C300,1800 600,1830 900,1850 C1200,1870 1400,1820 1620,1830 V{H} H0 Z" fill="#55b848"/>')
+    s.append(f'<path d="M-20,1720 H0 C180,1650 360,1640 560,1710 C760,1780 900,1680 1120,1672 C1320,1666 1480,1720 1620,1700 '
+             f'H1640 V{H + 20} H-20 Z" fill="#62c552" stroke="#47a645" stroke-width="8"/>')
+    s.append(f'<path d="M-20,1840 H0 C300,1800 600,1830 900,1850 C1200,1870 1400,1820 1620,1830 H1640 V{H + 20} H-20 Z" fill="#55b848"/>')
     rnd = random.Random(11)
     cols = ['#ffffff', '#ffd83a', '#ff71b8', '#ffffff', '#ff8f1f', '#9c5ce6']
     for k in range(22):
@@ -909,6 +911,15 @@ def caption_target():
     return doc(W, H, ''.join(s))
 
 
+def hud_plate(width, height):
+    """A plate behind a part of the HUD, width x height world units: balloons rise behind it, so that none
+    passes behind a digit or beside the target as if it were one."""
+    W, H = round(width * 384), round(height * 384)
+    sw = 10
+    return doc(W, H, f'<rect x="{sw}" y="{sw}" width="{W - 2 * sw}" height="{H - 2 * sw}" rx="{min(H // 2 - sw, 96)}" '
+                     f'fill="#fffaf0" stroke="{INK}" stroke-width="{sw}"/>')
+
+
 # ---------------------------------------------------------------- house ads
 def download_pill():
     W, H = 600, 180
@@ -977,6 +988,9 @@ def all_svgs():
     put('htp-challenge', smaller(htp('challenge')))
     put('htp-endless', smaller(htp('endless')))
     put('caption-target', caption_target())
+    put('hud-plate-score', hud_plate(2.23, 0.62))
+    put('hud-plate-lives', hud_plate(1.52, 0.62))
+    put('hud-plate-target', hud_plate(2.3, 0.94))
     put('hand-tap', hand_tap())
     put('sky', sky())
     put('sun', sun())

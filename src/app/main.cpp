@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
             SDL_Quit();
             return 1;
         }
+        window->SetIcon(eng::Files::Join(eng::Engine::DefaultAssetDir(), "sprites/app-icon.png"));
         options.backend = std::move(window);
         options.audio = true;
     }
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     {
         eng::Engine engine(std::move(options));
         if (!cl->settings.empty()) {
-            if (auto s = eng::SettingsFile::Load(cl->settings)) engine.SetSettings(std::move(*s));
+            if (auto s = eng::SettingsFile::Load(cl->settings))
+                engine.SetSettings(eng::SettingsFile::Over(engine.Settings(), *s));
         }
         eng::Debug::Log("assets from " + engine.AssetDir());
         eng::InstallAdServices(engine);

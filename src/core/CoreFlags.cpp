@@ -1,6 +1,7 @@
 #include "core/CoreFlags.h"
 
 #include "core/ContantsScript.h"
+#include "core/Overlays.h"
 #include "core/SetDifficulty.h"
 #include "platform/runtime/Flags.h"
 
@@ -20,6 +21,7 @@ void RegisterCoreFlags() {
         for (auto& e : *list) a.push_back({{"url", e.url}, {"imagelink", e.imagelink}, {"Bundleid", e.Bundleid}});
         return a;
     });
+    Flags::Register("Overlays.waiting", [] { return nlohmann::json(Overlays::Waiting()); }, [] { Overlays::Reset(); });
     Flags::Register("SetDifficulty.speed", &SetDifficulty::speed);
     Flags::Register("SetDifficulty.interval", &SetDifficulty::interval);
 }

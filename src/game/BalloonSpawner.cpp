@@ -12,9 +12,15 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TweenManager.h"
 #include "platform/services/Preferences.h"
 
 namespace {
+
+// The new target pops in from a fifth of its size over a third of a second: long enough to catch the eye,
+// short enough to be over before the next balloon is within reach.
+constexpr float kTargetPopInFrom = 0.2f;
+constexpr float kTargetPopInTime = 0.35f;
 
 void Hide(eng::GameObject* o, const char* name) {
     if (o)
@@ -156,8 +162,21 @@ void BalloonSpawner::SetMusicState(bool state) {
 
 void BalloonSpawner::ChangeBalloonToPop() {
     BalloonSpawning::PickTarget(balloon, balloonToPopGO.Get());
+    PopInTarget();
     if (eng::GameObject* target = balloonToPopGO.Get())
         if (auto* b = target->GetComponent<BalloonScript>()) VoicePrompts::TargetChanged(b->balloonName);
+}
+
+void BalloonSpawner::PopInTarget() {
+    eng::GameObject* target = balloonToPopGO.Get();
+    if (!target) return;
+    if (!targetScaleTaken_) {
+        targetScale_ = target->localScale;
+        targetScaleTaken_ = true;
+    }
+    eng::Tweens::Cancel(target);
+    target->localScale = targetScale_ * kTargetPopInFrom;
+    eng::Tweens::Scale(target, targetScale_, kTargetPopInTime, eng::Ease::OutBack);
 }
 
 void BalloonSpawner::SpawnSimpleBalloon() {

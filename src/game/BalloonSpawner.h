@@ -63,7 +63,8 @@ public:
     void AddLives(int newLives);
     // Music volume full (true) or silent (false); the music button calls it.
     void SetMusicState(bool state);
-    // Picks a new challenge target at random; a balloon calls it after a right pop.
+    // Picks a new challenge target at random and shows it to the child; a balloon calls it after a right pop.
+    // Everything that marks a change of target (the picture, its pop-in, the spoken name) starts here.
     void ChangeBalloonToPop();
     // Scheduled by name: one spawn tick; and the board shown at game over.
     void SpawnBalloon();
@@ -79,4 +80,9 @@ private:
     void SpawnBombBalloon();
     void SpawnTenPlusBalloon();
     void SpawnSMBalloon();
+    // The new target grows into place with a little overshoot, so that a child sees that it changed even
+    // when the same kind comes again.
+    void PopInTarget();
+    eng::Vec3 targetScale_{0};  // the target display's own scale, taken before its first pop-in
+    bool targetScaleTaken_ = false;
 };

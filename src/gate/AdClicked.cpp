@@ -9,14 +9,18 @@
 void AdClicked::Describe(eng::TypeBuilder<AdClicked>&) {}
 
 void AdClicked::OnMouseDown() {
+    // A shut gate says so in one line of its own: no "Debug" before it.
+    if (GateScreens::ShutFor() > 0) {
+        GateScreens::OpenGate("AdCarousel", std::nullopt, false);
+        return;
+    }
     eng::Debug::Log("Debug");
     if (!ContantsScript::adsList || !ContantsScript::isPictureAdLoaded) return;
-    ContantsScript::parentalOrigin = "AdCarousel";
-    ContantsScript::isParentOnScreen = true;
-    ContantsScript::isParentalShown = true;
     // The tile stands for the first picked entry, whose picture it shows: the gate leads to that app.
-    if (!ContantsScript::adsList->empty()) ContantsScript::adUrl = ContantsScript::adsList->front().url;
-    GateScreens::OpenGate();
-    GateScreens::PauseRunningGame();
+    std::optional<std::string> link;
+    if (!ContantsScript::adsList->empty()) link = ContantsScript::adsList->front().url;
+    GateScreens::OpenGate("AdCarousel", link, true);
     ContantsScript::isPictureAdLoaded = false;
 }
+
+void AdClicked::Update() { GateScreens::MarkShut(GetGameObject(), padlock_); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 // On the cross-promotion tile: a press sends the player through the parental gate to the promoted app.
 class AdClicked : public eng::Component {
@@ -9,4 +10,9 @@ class AdClicked : public eng::Component {
 
     // Pressed: opens the gate once the tile shows a picked app, pausing a game being played.
     void OnMouseDown() override;
+    // Every frame: dimmed, with the gate's padlock, while a wrong answer keeps the gate shut.
+    void Update() override;
+
+private:
+    eng::ObjectHandle padlock_;
 };

@@ -12,9 +12,7 @@ void AppAd::Describe(eng::TypeBuilder<AppAd>&) {}
 void AppAd::OnMouseDown() {
     auto link = SettingText("links", GetGameObject().tag == "Ad1" ? "appA" : "appB");
     if (!link) return;  // no link set: the ad leads nowhere, and a gate in front of nothing would only puzzle
-    ContantsScript::isParentOnScreen = true;
-    ContantsScript::adUrl = *link;
-    ContantsScript::isParentalShown = true;
-    ContantsScript::parentalOrigin = "None";
-    GateScreens::OpenGate();
+    GateScreens::OpenGate("None", link, false);
 }
+
+void AppAd::Update() { GateScreens::MarkShut(GetGameObject(), padlock_); }

@@ -3,6 +3,7 @@
 #include "gate/AdClicked.h"
 #include "gate/AppAd.h"
 #include "gate/CloseParental.h"
+#include "gate/GateScreens.h"
 #include "gate/OpenBundles.h"
 #include "gate/ParentalLock.h"
 #include "gate/checkCorrectAns.h"
@@ -16,4 +17,5 @@ void RegisterGateComponents() {
     r.Register<AdClicked>();
     r.Register<AppAd>();
     r.Register<OpenBundles>();
+    GateScreens::RegisterFlags();
 }

@@ -12,10 +12,7 @@ void OpenBundles::Describe(eng::TypeBuilder<OpenBundles>&) {}
 void OpenBundles::OnMouseDown() {
     auto link = SettingText("links", GetGameObject().tag == "Ad1" ? "bundlesShort" : "bundlesPage");
     if (!link) return;  // no link set: the button leads nowhere
-    ContantsScript::parentalOrigin = "None";
-    ContantsScript::adUrl = *link;
-    ContantsScript::isParentOnScreen = true;
-    ContantsScript::isParentalShown = true;
-    GateScreens::OpenGate();
-    GateScreens::PauseRunningGame();
+    GateScreens::OpenGate("None", link, true);
 }
+
+void OpenBundles::Update() { GateScreens::MarkShut(GetGameObject(), padlock_); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 // On the bundles button: a press sends the player through the parental gate to the list of the maker's
 // app bundles (the short link on an object tagged "Ad1", the listing page on any other).
@@ -10,4 +11,9 @@ class OpenBundles : public eng::Component {
 
     // Pressed: opens the gate in front of the bundles link, pausing a game being played.
     void OnMouseDown() override;
+    // Every frame: dimmed, with the gate's padlock, while a wrong answer keeps the gate shut.
+    void Update() override;
+
+private:
+    eng::ObjectHandle padlock_;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/runtime/TypeBuilder.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "core/ContantsScript.h"
 #include "game/VoicePrompts.h"
 #include "gate/GateScreens.h"
@@ -67,12 +70,7 @@ void ParentalLock::DrawQuestion() {
     SetText("operand2", random2);
     const int sum = random1 + random2;
     ContantsScript::additionAnswer = sum;
-    // A wrong answer that shows the sum, or both showing the same number, would turn away a grown-up who
-    // answered right, or offer two equal buttons: each is drawn again until it differs.
-    do random4 = eng::Random::Range(0, 50);
-    while (random4 == sum);
-    do random6 = eng::Random::Range(0, 49);
-    while (random6 == sum || random6 == random4);
+    std::tie(random4, random6) = DrawWrongAnswers(sum);
 
     const int labels[3][3] = {{sum, random4, random6}, {random4, sum, random6}, {random4, random6, sum}};
     const char* names[3] = {"option11", "option22", "option33"};
@@ -85,6 +83,27 @@ void ParentalLock::DrawQuestion() {
     ContantsScript::isParentalShown = false;
 }
 
+std::pair<int, int> ParentalLock::DrawWrongAnswers(int sum) {
+    // Wrong answers far below the sum made "press the biggest" pass most of the time. They lie within
+    // kNear of the sum, and how many lie below it is drawn first, so that the sum is the smallest, the middle
+    // or the biggest number shown alike (only a sum too small to have two numbers under it is pushed up).
+    // They differ from the sum and from each other, so that a grown-up's right answer is never refused.
+    constexpr int kNear = 10;
+    const int below = std::min(eng::Random::Range(0, 3), std::min(sum, kNear));
+    auto draw = [&](bool under, int other) {
+        for (;;) {
+            int offset = eng::Random::Range(1, kNear + 1);
+            int value = under ? sum - offset : sum + offset;
+            if (value >= 0 && value != other) return value;
+        }
+    };
+    int first = draw(below >= 1, -1);
+    int second = draw(below >= 2, first);
+    // Which of the two wrong buttons shows the lower one is drawn too: no button's place tells anything.
+    if (eng::Random::Range(0, 2) == 1) std::swap(first, second);
+    return {first, second};
+}
+
 void ParentalLock::onClickOption1(int tag) {
     // The first press decides. Another in the same frame (a second finger) must neither open a link after a
     // wrong answer nor open it twice after a right one.
@@ -94,12 +113,14 @@ void ParentalLock::onClickOption1(int tag) {
     if (tag == ContantsScript::randomBool) {
         eng::Debug::Log("CORRECT ANS");
         isAnswerCorrect = true;
+        GateScreens::RightAnswer();
         SetText("answer", ContantsScript::additionAnswer);
         GateScreens::DestroyNearestCanvas(GetGameObject());
         if ((tag == 2 || tag == 3) && loading) eng::Engine::Instance().Instantiate(loading, eng::Vec3(0), eng::Identity());
         OpenBundleURL();
     }
     if (!isAnswerCorrect) {
+        GateScreens::WrongAnswer();
         GateScreens::ReloadActiveScene();
         isAnswerCorrect = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Assets.h"
@@ -16,8 +17,8 @@ class ParentalLock : public eng::Component {
     // -- state --
     int random1 = 0;              // first operand, 0..49
     int random2 = 0;              // second operand, 0..48
-    int random4 = 0;              // first wrong answer, 0..49
-    int random6 = 0;              // second wrong answer, 0..48
+    int random4 = 0;              // first wrong answer, near the sum, never negative
+    int random6 = 0;              // second wrong answer, the same, never equal to the first
     int randomBoolForAnswer = 0;  // 1..3: the button that shows the sum
     bool isAnswerCorrect = false;  // the first press decided the gate's ending
 
@@ -31,6 +32,8 @@ class ParentalLock : public eng::Component {
     void onClickOption1(int tag);
     // Leaves the gate for the stored link.
     void OpenBundleURL();
+    // The two wrong answers for a sum: near it, distinct, never negative, the sum's rank among the three even.
+    static std::pair<int, int> DrawWrongAnswers(int sum);
 
 private:
     void DrawQuestion();

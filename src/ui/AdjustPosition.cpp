@@ -8,7 +8,10 @@
 #include "platform/runtime/Log.h"
 
 void AdjustPosition::Describe(eng::TypeBuilder<AdjustPosition>& t) {
-    t.Field("xPercentage", &AdjustPosition::xPercentage).Field("yPercentage", &AdjustPosition::yPercentage);
+    t.Field("xPercentage", &AdjustPosition::xPercentage)
+        .Field("yPercentage", &AdjustPosition::yPercentage)
+        .Field("maxAspect", &AdjustPosition::maxAspect)
+        .Field("column", &AdjustPosition::column);
 }
 
 void AdjustPosition::Update() {
@@ -18,7 +21,13 @@ void AdjustPosition::Update() {
         return;
     }
     auto& e = eng::Engine::Instance();
-    eng::Vec3 screen(xPercentage / 100 * static_cast<float>(e.ScreenWidth()),
-                     yPercentage / 100 * static_cast<float>(e.ScreenHeight()), 1);
+    float width = static_cast<float>(e.ScreenWidth()), height = static_cast<float>(e.ScreenHeight());
+    float columnWidth = width, left = 0;
+    if (maxAspect > 0 && maxAspect * height < width) {
+        columnWidth = maxAspect * height;
+        if (column == XAnchorLocations::Right) left = width - columnWidth;
+        else if (column != XAnchorLocations::Left) left = (width - columnWidth) / 2;
+    }
+    eng::Vec3 screen(left + xPercentage / 100 * columnWidth, yPercentage / 100 * height, 1);
     GetGameObject().SetPosition(cam->ScreenToWorldPoint(screen));
 }

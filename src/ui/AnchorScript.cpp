@@ -13,6 +13,21 @@ void AnchorScript::Describe(eng::TypeBuilder<AnchorScript>& t) {
 }
 
 void AnchorScript::Start() {
+    scenePosition_ = GetGameObject().Position();
+    Place();
+}
+
+void AnchorScript::Update() {
+    auto& e = eng::Engine::Instance();
+    if (placedWidth_ == e.ScreenWidth() && placedHeight_ == e.ScreenHeight()) return;
+    GetGameObject().SetPosition(scenePosition_);
+    Place();
+}
+
+void AnchorScript::Place() {
+    auto& e = eng::Engine::Instance();
+    placedWidth_ = e.ScreenWidth();
+    placedHeight_ = e.ScreenHeight();
     eng::Camera* cam = eng::Camera::Main();
     if (!cam) {
         eng::Debug::LogError("AnchorScript on \"" + GetGameObject().name + "\": no main camera, the object stays put");
@@ -43,5 +58,5 @@ void AnchorScript::Start() {
     if (yAnchorLocation == YAnchorLocations::None) y = current.y;
     GetGameObject().SetPosition({x, y, current.z});
 
-    eng::Engine::Instance().SendMessage(&GetGameObject(), "adjustPosition");
+    e.SendMessage(&GetGameObject(), "adjustPosition");
 }

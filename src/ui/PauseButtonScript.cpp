@@ -37,6 +37,10 @@ void PauseButtonScript::OnMouseDown() {
     SetBalloonTapsEnabled(false);
 }
 
+void PauseButtonScript::OnApplicationPause(bool paused) {
+    if (paused) OnMouseDown();
+}
+
 void PauseButtonScript::adjustPosition() {
     auto& e = eng::Engine::Instance();
     eng::Debug::Log("MM:Screen Height = " + std::to_string(e.ScreenHeight()));

@@ -93,14 +93,15 @@ TEST_F(NetworkAdsTest, EveryOtherLoadRequestsOneAndKeepsOneRoutine) {
         const char* scene;
         bool onTop;
         int requests;  // so far
-    } cases[] = {{"Level", false, 1},           {"Main", false, 2},     {"Main", false, 3},
-                 {"TaviFullScreenAd", true, 4}, {"ParentalLock", true, 4}, {"TaviAdsConfirm", true, 5},
-                 {"Home", false, 5},            {"ParentalLock", true, 5}};
+        size_t routines;  // none once the title screen is back: a show still waiting is dropped
+    } cases[] = {{"Level", false, 1, 1},           {"Main", false, 2, 1},         {"Main", false, 3, 1},
+                 {"TaviFullScreenAd", true, 4, 1}, {"ParentalLock", true, 4, 1},  {"TaviAdsConfirm", true, 5, 1},
+                 {"Home", false, 5, 0},            {"ParentalLock", true, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         Load(c.scene, c.onTop);
         EXPECT_EQ(Requests(), c.requests);
-        EXPECT_EQ(Routines(), 1u) << "a load restarts the one routine, never adds another";
+        EXPECT_EQ(Routines(), c.routines) << "a load restarts the one routine, never adds another";
         EXPECT_EQ(ads->interstitial, kInterstitial);
     }
 }
@@ -200,3 +201,24 @@ TEST_F(NetworkAdsTest, TheShippedScenesStartTheNetworkAndKeepTheBannerToTheMenus
 }
 
 }  // namespace
+
+// An interstitial asked for on "Level" and still waiting when the player goes back to "Home" within its 1 s is
+// dropped: none ever shows over the title screen. Nor over the parental gate: it waits until the gate is gone.
+TEST_F(NetworkAdsTest, NoInterstitialOverTheTitleScreenOrTheGate) {
+    OpenAtHome();
+    Load("Level");
+    StepSeconds(0.5f);
+    Load("Home");
+    StepSeconds(5);
+    EXPECT_EQ(Shows(), 0);
+    EXPECT_EQ(Routines(), 0u);
+
+    engine().AddScene("ParentalLock", [this] { engine().CreateObject("ParentalCanvas"); });
+    Load("Level");
+    Load("ParentalLock", true);
+    StepSeconds(3);
+    EXPECT_EQ(Shows(), 0) << "the gate holds the screen";
+    engine().Destroy(engine().Find("ParentalCanvas"));
+    StepSeconds(1.1f);
+    EXPECT_EQ(Shows(), 1) << "the routine's next look finds the screen free";
+}

@@ -27,6 +27,8 @@ using e2e::ReadText;
 // The tile's list and picture decide the random draws before the next question, so each run waits for them
 // rather than for a number of frames (a headless frame is far quicker than a loopback answer).
 const char* const kWaitForTheTile = "wait-web 20000";
+// The gate's answers take no press in their first half second: a player's answer comes later.
+const char* const kPastHoldOff = "wait 0.6";
 
 struct Played {
     std::string log;
@@ -58,7 +60,7 @@ protected:
         ASSERT_EQ(service->Url().rfind(scheme + "://127.0.0.1:", 0), 0u) << service->Url();
         settings["crossPromo"]["listUrl"] = service->Url() + "/appads-android.php";
         // Only the tile and the gate: no house-ad download, no network ads over the screens.
-        settings.erase("houseAds");
+        settings["houseAds"] = nullptr;  // a file goes over the shipped settings: null takes a section out
         settings["adNetwork"] = {{"kind", "none"}};
         settings["analytics"] = {{"sink", "none"}};
         std::ofstream(dir / "settings.json") << settings.dump();
@@ -143,9 +145,10 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     script.push_back("tap-object rotatingAd");
     int right = RightPosition(script);
     ASSERT_GE(right, 1);
-    script.push_back("frames 2");
+    script.push_back(kPastHoldOff);
     script.push_back("tap-object Option" + std::to_string(right % 3 + 1));
     script.push_back(kWaitForTheTile);  // "Home" starts over and fetches its tile again
+    script.push_back("wait 5");         // the gate stays shut for 5 s after a wrong answer
     script.push_back("dump");
     Played wrong = Play(script);
     ASSERT_FALSE(wrong.dumps.empty());
@@ -157,21 +160,21 @@ TEST_F(CrossPromoGateTest, EveryLinkLeavesThroughARightAnswerOnly) {
     // Then a right answer: the promoted app's store page.
     script.push_back("tap-object rotatingAd");
     right = RightPosition(script);
-    script.push_back("frames 2");
+    script.push_back(kPastHoldOff);
     script.push_back("tap-object Option" + std::to_string(right));
     // "Home" starts over: its new pick comes before the next gate draws its question, as in the earlier runs.
     script.push_back(kWaitForTheTile);
     // The bundles button of "Home", then an app ad of "Level", each answered right.
     script.push_back("tap-object BundlesButton");
     right = RightPosition(script);
-    script.push_back("frames 2");
+    script.push_back(kPastHoldOff);
     script.push_back("tap-object Option" + std::to_string(right));
     script.push_back(kWaitForTheTile);
     script.push_back("tap-tag startBtn");
     script.push_back("frames 2");
     script.push_back("tap-object AppAdA");
     right = RightPosition(script);
-    script.push_back("frames 2");
+    script.push_back(kPastHoldOff);
     script.push_back("tap-object Option" + std::to_string(right));
     script.push_back("frames 3");
     script.push_back("dump");
@@ -205,7 +208,7 @@ TEST_F(CrossPromoGateHttpsTest, TheTileComesOverHttpsFromATrustedAuthorityOnly) 
     std::vector<std::string> script = BackHomeWithTheTile();
     script.push_back("tap-object rotatingAd");
     const int right = RightPosition(script);  // a gate on the tile: its picture came
-    script.push_back("frames 2");
+    script.push_back(kPastHoldOff);
     script.push_back("tap-object Option" + std::to_string(right));
     script.push_back("frames 2");
     Played r = Play(script);

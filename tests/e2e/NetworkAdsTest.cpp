@@ -86,3 +86,22 @@ TEST(NetworkAdsTest, TheShippedGameShowsTheTestAdsAndLogsOneScreenViewPerScreen)
         return n;
     }());
 }
+
+// A settings file that names the house ads alone, as the README's sample-service one-liner writes it, goes
+// over the shipped settings: the network's banner and the screen views stay on.
+TEST(NetworkAdsTest, ASettingsFileWithTheHouseAdsAloneLeavesTheShippedAdNetworkAndAnalyticsOn) {
+    fs::path settings = fs::temp_directory_path() / ("skypop-house-ads-only-" + std::to_string(::getpid()) + ".json");
+    // The cross-promotion list is taken out too: its shipped address is on no machine of this test.
+    std::ofstream(settings) << R"({"houseAds": {"baseUrl": "http://127.0.0.1:9", "appId": "skypop"}, "crossPromo": null})";
+    fs::path script = fs::temp_directory_path() / ("skypop-house-ads-only-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(script) << "wait 11\ndump home.json\n";
+    GameRun run(script.string(), "--settings '" + settings.string() + "'");
+    fs::remove(settings);
+    fs::remove(script);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    json home = run.Dump("home.json");
+    EXPECT_EQ(home["activeScene"], "Home");
+    EXPECT_FALSE(Object(home, "Banner").is_null()) << "the shipped test network's banner";
+    EXPECT_EQ(Lines(run.Dir() / "data" / "analytics.jsonl"),
+              std::vector<json>{json({{"event", "screen_view"}, {"params", {{"screen_name", "Home"}}}})});
+}

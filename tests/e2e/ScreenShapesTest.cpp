@@ -89,25 +89,51 @@ TEST(ScreenShapesTest, ThePauseButtonSitsInTheTopRightCornerLevelWithTheMusicBut
 }
 
 // A window minimised in the middle of a game: nothing moves and no balloon comes while it is away, and the
-// game goes on from where it stood when the window returns.
-TEST(ScreenShapesTest, AGameStandsStillWhileTheWindowIsAway) {
+// game comes back paused with its pause menu, as if the child had pressed pause; resume goes on from where it
+// stood. A menu comes back as it was.
+TEST(ScreenShapesTest, AGameComesBackFromAwayPausedAndAMenuAsItWas) {
     GameRun run("window-away.txt", "--scene Main " + WithoutNetworkAds());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     json before = run.Dump("01-before.json");
     json away = run.Dump("02-away.json");
     json back = run.Dump("03-back.json");
+    json resumed = run.Dump("04-resumed.json");
     auto balloons = [](const json& d) {
         std::vector<std::pair<std::string, std::vector<double>>> out;
         for (auto& o : d["objects"])
             if (o["tag"] == "balloon") out.push_back({o["name"], o["position"].get<std::vector<double>>()});
         return out;
     };
+    auto pauseMenus = [](const json& d) {
+        int n = 0;
+        for (auto& o : d["objects"]) n += o["name"] == "PauseOverlay" && o["active"].get<bool>();
+        return n;
+    };
     ASSERT_FALSE(balloons(before).empty()) << "the game was under way";
+    EXPECT_EQ(pauseMenus(before), 0);
     EXPECT_EQ(away["time"], before["time"]) << "no game time while away";
     EXPECT_EQ(away["frame"], before["frame"]);
     EXPECT_EQ(balloons(away), balloons(before)) << "no spawn and no hop while away";
-    EXPECT_EQ(Flag(away, "BalloonSpawner.currentState"), "Playing");
     EXPECT_NE(run.log.find("info: the window went away: the game stands still"), std::string::npos);
-    EXPECT_NEAR(back["time"].get<double>() - before["time"].get<double>(), 2.0, 0.05) << "on from where it stood";
-    EXPECT_NE(balloons(back), balloons(before));
+    for (const json* d : {&away, &back}) {
+        EXPECT_EQ(Flag(*d, "BalloonSpawner.currentState"), "Paused");
+        EXPECT_EQ((*d)["timeScale"], 0);
+        EXPECT_EQ(pauseMenus(*d), 1) << "the pause menu, once";
+    }
+    EXPECT_EQ(back["time"], before["time"]) << "still paused two seconds after coming back";
+    EXPECT_EQ(balloons(back), balloons(before));
+
+    EXPECT_EQ(Flag(resumed, "BalloonSpawner.currentState"), "Playing");
+    EXPECT_EQ(pauseMenus(resumed), 0);
+    EXPECT_NEAR(resumed["time"].get<double>() - before["time"].get<double>(), 2.0, 0.05) << "on from where it stood";
+    EXPECT_NE(balloons(resumed), balloons(before));
+
+    json menu = run.Dump("05-menu.json");
+    json menuBack = run.Dump("06-menu-back.json");
+    EXPECT_EQ(menu["activeScene"], "Level");
+    EXPECT_EQ(menuBack["activeScene"], "Level");
+    EXPECT_EQ(menuBack["loadedScenes"], menu["loadedScenes"]) << "nothing opened over the menu";
+    EXPECT_EQ(Flag(menuBack, "BalloonSpawner.currentState"), "Playing");
+    EXPECT_EQ(menuBack["timeScale"], 1);
+    EXPECT_NEAR(menuBack["time"].get<double>() - menu["time"].get<double>(), 1.0, 0.05) << "the menu goes on";
 }

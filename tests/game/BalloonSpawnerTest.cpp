@@ -184,6 +184,36 @@ TEST_F(BalloonSpawnerTest, ChallengeTargetTakesTheSpriteBurstAndNameOfARandomTem
     EXPECT_EQ(seen.size(), 7u) << "every kind, the last included, can be the target";
 }
 
+// A new target pops in: it grows from small with a little overshoot and settles at its own size, also when
+// the next change comes before the last pop-in is over.
+TEST_F(BalloonSpawnerTest, EachNewTargetPopsInAndSettlesAtItsOwnSize) {
+    BalloonSpawner::isChallangeMode = true;
+    LoadGame();
+    eng::GameObject& target = *engine().Find("balloonToPop");
+    auto watch = [&](int frames) {
+        float least = 10, most = 0;
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            least = std::min(least, target.localScale.x);
+            most = std::max(most, target.localScale.x);
+        }
+        return std::pair{least, most};
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        controller->ChangeBalloonToPop();
+        if (round == 1) {
+            Step(6);  // a tenth of a second into the pop-in, the next target comes
+            controller->ChangeBalloonToPop();
+        }
+        auto [least, most] = watch(60);
+        EXPECT_LT(least, 0.5f) << "it starts small";
+        EXPECT_GT(most, 1.02f) << "and overshoots, so that the change catches the eye";
+        EXPECT_NEAR(target.localScale.x, 1, 1e-4f) << "it settles at the size the scene gave it";
+        EXPECT_NEAR(target.localScale.y, 1, 1e-4f);
+    }
+}
+
 TEST_F(BalloonSpawnerTest, PauseFreezesTimeUnderTheOverlayAndResumeRemovesIt) {
     LoadGame();
     controller->ChangeGameState(GameStates::Paused);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -43,32 +45,73 @@ protected:
             for (auto& b : Pieces(c)) out.push_back(b);
         return out;
     }
+    // The object and everything under it.
+    static std::vector<GameObject*> Tree(GameObject* o) {
+        std::vector<GameObject*> out{o};
+        for (auto* c : o->Children())
+            for (auto* d : Tree(c)) out.push_back(d);
+        return out;
+    }
     BalloonSpawner* controller = nullptr;
 };
 
-// On tall phones, tablets both ways up and a landscape window: the HUD, the target and the two corner
-// buttons lie inside the view and clear of each other, and the sky covers it all.
-TEST_F(MainSceneTest, TheHudStaysInsideTallAndSquareScreensAndTheTargetKeepsClearOfTheScore) {
+// On tall phones, tablets both ways up and landscape windows: the HUD, the target and the two corner
+// buttons lie inside the view and clear of each other, the score and the lives in their top corners, each on a
+// plate of its own that hides any balloon behind it; the sky covers it all, with its sun and hills in view.
+TEST_F(MainSceneTest, TheHudSitsOnPlatesInTheTopCornersOfScreensOfEveryShape) {
     BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
     for (auto [w, h] : {std::pair{540, 960}, std::pair{720, 960}, std::pair{1080, 2400}, std::pair{1440, 3200},
-                        std::pair{768, 1024}, std::pair{1024, 768}, std::pair{1920, 1080}}) {
+                        std::pair{768, 1024}, std::pair{1200, 675}, std::pair{1024, 768}, std::pair{1920, 1080},
+                        std::pair{2400, 1080}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Restart(w, h);
         Load();
+        Step(60);  // the target's pop-in is over, the how-to-play overlay aside
         Bounds view = eng::Camera::Main()->ViewBounds();
         // Digit places are blank until a number needs them: give all five a digit first.
         controller->AddScore(12345);
-        std::vector<Bounds> top, target;
-        for (const char* name : {"score-label", "ScoreDisplay", "LivesDisplay"})
-            for (auto& b : Pieces(engine().Find(name))) top.push_back(b);
-        for (const char* name : {"balloonToPop", "targetBalloonTxt"})
-            for (auto& b : Pieces(engine().Find(name))) target.push_back(b);
-        EXPECT_EQ(top.size(), 1u + 5u + 3u);
-        EXPECT_EQ(target.size(), 2u);
-        for (auto& b : top) EXPECT_TRUE(Inside(b, view));
-        for (auto& b : target) EXPECT_TRUE(Inside(b, view));
-        for (auto& a : top)
-            for (auto& b : target) EXPECT_FALSE(Overlap(a, b));
+        struct Group {
+            std::vector<const char*> objects;
+            const char* plate;
+            std::vector<Bounds> pieces{};
+        } score{{"score-label", "ScoreDisplay"}, "ScorePlate"}, lives{{"LivesDisplay"}, "LivesPlate"},
+            target{{"balloonToPop", "targetBalloonTxt"}, "TargetPlate"};
+        int balloonOrder = INT32_MIN;
+        for (auto& t : controller->balloon)
+            balloonOrder = std::max(balloonOrder, TemplateInfo::ComponentData(t, "SpriteRenderer")->value("sortingOrder", 0));
+        Bounds hud{view.max, view.min};
+        for (Group* g : {&score, &lives, &target}) {
+            SCOPED_TRACE(g->plate);
+            GameObject* plate = engine().Find(g->plate);
+            ASSERT_NE(plate, nullptr);
+            auto* plateRenderer = plate->GetComponent<eng::SpriteRenderer>();
+            Bounds p = plateRenderer->GetBounds();
+            EXPECT_TRUE(Inside(p, view));
+            EXPECT_GT(plateRenderer->sortingOrder, balloonOrder) << "balloons pass behind the plate";
+            int pieces = 0;
+            for (const char* name : g->objects)
+                for (GameObject* o : Tree(engine().Find(name))) {
+                    auto* r = o->GetComponent<eng::SpriteRenderer>();
+                    if (o == plate || !r || !r->sprite) continue;
+                    ++pieces;
+                    Bounds b = r->GetBounds();
+                    EXPECT_GT(r->sortingOrder, plateRenderer->sortingOrder) << o->name << " is drawn on the plate";
+                    EXPECT_TRUE(Inside(b, p)) << o->name << " stands on its plate";
+                    g->pieces.push_back(b);
+                }
+            g->pieces.push_back(p);
+            EXPECT_GE(pieces, 2);
+        }
+        for (Group* a : {&score, &lives})
+            for (auto& pa : a->pieces)
+                for (auto& pb : target.pieces) EXPECT_FALSE(Overlap(pa, pb)) << a->plate << " on the target";
+        const Bounds& scorePlate = score.pieces.back();
+        const Bounds& livesPlate = lives.pieces.back();
+        const float corner = 0.3f;  // world units from the edges, whatever the screen's shape
+        EXPECT_LE(scorePlate.min.x - view.min.x, corner) << "the score in the top-left corner";
+        EXPECT_LE(view.max.y - scorePlate.max.y, corner);
+        EXPECT_LE(view.max.x - livesPlate.max.x, corner) << "the lives in the top-right corner";
+        EXPECT_LE(view.max.y - livesPlate.max.y, corner);
         Bounds edges = view;  // the corner buttons touch the edges, give or take a rounding
         edges.min -= eng::Vec3(1e-3f);
         edges.max += eng::Vec3(1e-3f);
@@ -76,13 +119,25 @@ TEST_F(MainSceneTest, TheHudStaysInsideTallAndSquareScreensAndTheTargetKeepsClea
             for (auto& b : Pieces(engine().Find(name))) {
                 if (b.Size().y < 0.5f) continue;  // the pause button's invisible gauge
                 EXPECT_TRUE(Inside(b, edges)) << name;
-                for (auto& o : top) EXPECT_FALSE(Overlap(b, o)) << name << " on the score or the lives";
-                for (auto& o : target) EXPECT_FALSE(Overlap(b, o)) << name << " on the target";
+                for (Group* g : {&score, &lives, &target})
+                    for (auto& o : g->pieces) EXPECT_FALSE(Overlap(b, o)) << name << " on " << g->plate;
             }
         Bounds sky = engine().Find("Sky")->GetComponent<eng::SpriteRenderer>()->GetBounds();
         EXPECT_TRUE(sky.min.x <= view.min.x && sky.max.x >= view.max.x && sky.min.y <= view.min.y &&
                     sky.max.y >= view.max.y)
             << "no bare bands beside the sky";
+        Bounds sun = engine().Find("Sun")->GetComponent<eng::SpriteRenderer>()->GetBounds();
+        EXPECT_TRUE(Overlap(sun, view) && sun.max.y <= view.max.y + 0.5f) << "the sun is in the sky";
+        float hillsLeft = view.max.x, hillsRight = view.min.x, hillsTop = view.min.y;
+        for (GameObject* o : Tree(engine().Find("Hills"))) {
+            Bounds b = o->GetComponent<eng::SpriteRenderer>()->GetBounds();
+            hillsLeft = std::min(hillsLeft, b.min.x);
+            hillsRight = std::max(hillsRight, b.max.x);
+            hillsTop = std::max(hillsTop, b.max.y);
+            EXPECT_NEAR(b.min.y, view.min.y, 1e-3f) << o->name << " on the bottom edge";
+        }
+        EXPECT_TRUE(hillsLeft <= view.min.x && hillsRight >= view.max.x) << "hills from edge to edge";
+        EXPECT_LE(hillsTop - view.min.y, 0.25f * (view.max.y - view.min.y)) << "hills, not mountains";
         eng::Flags::ResetAll();
         BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
     }

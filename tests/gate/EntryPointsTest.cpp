@@ -26,9 +26,9 @@ TEST_F(GateTest, EachEntryPointStoresItsSettingsLink) {
         {"OpenBundles", "Ad1", "bundlesShort"},
         {"OpenBundles", "Untagged", "bundlesPage"},
     };
-    ASSERT_TRUE(engine().LoadSceneNow("Level"));
-    Step();
     for (auto& c : cases) {
+        ASSERT_TRUE(engine().LoadSceneNow("Level"));
+        Step();
         eng::Component* entry = c.component == "AppAd" ? static_cast<eng::Component*>(MakeEntryPoint<AppAd>(engine(), c.tag))
                                                        : MakeEntryPoint<OpenBundles>(engine(), c.tag);
         entry->OnMouseDown();
@@ -36,14 +36,14 @@ TEST_F(GateTest, EachEntryPointStoresItsSettingsLink) {
         EXPECT_EQ(ContantsScript::parentalOrigin, "None");
         EXPECT_TRUE(ContantsScript::isParentOnScreen);
         EXPECT_TRUE(ContantsScript::isParentalShown);
+        Step();
+        EXPECT_EQ(GateCount(), 1);
+        EXPECT_EQ(engine().ActiveSceneName(), "Level") << "a gate loads on top";
     }
     // The shipped links have the forms the stores and the maker's site use.
     EXPECT_NE(links["appA"].get<std::string>().find("/app/id"), std::string::npos);
     EXPECT_NE(links["bundlesShort"].get<std::string>().find("/QorvBundlesList"), std::string::npos);
     EXPECT_NE(links["bundlesPage"].get<std::string>().find("/apps-bundles/apps-listing-android.html"), std::string::npos);
-    Step();
-    EXPECT_EQ(GateCount(), 4) << "neither app ads nor the bundles button look for an open gate first";
-    EXPECT_EQ(engine().ActiveSceneName(), "Level") << "a gate loads on top";
 }
 
 TEST_F(GateTest, AnEntryPointWithoutItsLinkOpensNoGate) {

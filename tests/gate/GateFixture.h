@@ -33,7 +33,9 @@ protected:
         engine().LoadScene("ParentalLock", true);
         Step(2);
         ASSERT_NE(Lock(), nullptr);
+        StepSeconds(kHoldOff);  // past the answers' hold-off
     }
+    static constexpr float kHoldOff = 0.5f;
     // A game of "Main" in play, its how-to-play overlay tapped away.
     void PlayMain() {
         ASSERT_TRUE(engine().LoadSceneNow("Main"));
@@ -56,17 +58,7 @@ protected:
         }
         ASSERT_EQ(ContantsScript::randomBool, position);
     }
-    // A press and release on a UI element, at its centre on screen.
-    void TapUI(eng::GameObject* o) {
-        ASSERT_NE(o, nullptr);
-        eng::Rect r = o->GetComponent<eng::UIRect>()->ScreenRect();
-        eng::Vec2 v((r.x + r.width / 2) / static_cast<float>(engine().ScreenWidth()),
-                    (r.y + r.height / 2) / static_cast<float>(engine().ScreenHeight()));
-        engine().Inject({nextFinger_, v, true});
-        Step();
-        engine().Inject({nextFinger_++, v, false});
-        Step();
-    }
+    void TapUI(eng::GameObject* o) { Tap(o); }
     int LinksLogged() const {
         int n = 0;
         for (auto& l : logs) n += l.rfind("info: link: ", 0) == 0;

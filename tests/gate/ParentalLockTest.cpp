@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 #include "game/BalloonSpawner.h"
@@ -21,7 +22,8 @@ TEST_F(GateTest, EveryQuestionShowsTheSumOnExactlyOneButtonTheRightOne) {
         ASSERT_LE(lock.randomBoolForAnswer, 3);
         ASSERT_EQ(Label("operand1"), std::to_string(lock.random1));
         ASSERT_EQ(Label("operand2"), std::to_string(lock.random2));
-        ASSERT_TRUE(lock.random4 >= 0 && lock.random4 <= 49 && lock.random6 >= 0 && lock.random6 <= 48);
+        // Wrong answers near the sum, never negative, so that the sum's size gives nothing away.
+        for (int wrong : {lock.random4, lock.random6}) ASSERT_TRUE(wrong >= 0 && std::abs(wrong - sum) <= 10) << wrong << " for " << sum;
         std::string labels[3] = {Label("option11"), Label("option22"), Label("option33")};
         int showingSum = 0;
         for (int i = 0; i < 3; ++i) showingSum += labels[i] == std::to_string(sum);

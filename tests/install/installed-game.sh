@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and runs the installed game headless on a few scripted frames,
-# from a folder far from the build, so that it must find its assets beside itself. Checks the desktop entry
-# and the AppStream metadata with Debian's validators when they are there.
+# Installs the build, stripped, into a temporary prefix and runs the installed game headless on a few scripted
+# frames, from a folder far from the build, so that it must find its assets beside itself. Checks the desktop
+# entry and the AppStream metadata with Debian's validators when they are there, and the copyright file.
 # Usage: installed-game.sh BUILD_DIR
 set -euo pipefail
 build="${1:?usage: installed-game.sh BUILD_DIR}"
@@ -10,15 +10,23 @@ trap 'rm -rf "$tmp"' EXIT
 prefix="$tmp/prefix"
 fail() { echo "installed-game: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "the install failed"; }
+cmake --install "$build" --strip --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "the install failed"; }
 
 for f in bin/skypop share/skypop/scenes/build.json share/skypop/sprites/sprites.json \
          share/applications/org.example.Skypop.desktop share/metainfo/org.example.Skypop.metainfo.xml \
          share/icons/hicolor/48x48/apps/org.example.Skypop.png share/icons/hicolor/256x256/apps/org.example.Skypop.png \
-         share/icons/hicolor/scalable/apps/org.example.Skypop.svg; do
+         share/icons/hicolor/scalable/apps/org.example.Skypop.svg share/doc/skypop/copyright; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 [ ! -e "$prefix/share/skypop/src" ] || fail "the art sources were installed with the assets"
+readelf -S "$prefix/bin/skypop" >"$tmp/sections"
+! grep -q '\.symtab' "$tmp/sections" || fail "the installed binary is not stripped"
+head -n1 "$prefix/share/doc/skypop/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in Debian's format"
+for rating in money-advertising social-info; do
+  grep -q "<content_attribute id=\"$rating\">" "$prefix/share/metainfo/org.example.Skypop.metainfo.xml" ||
+    fail "the AppStream content rating does not state $rating"
+done
 
 printf 'frames 3\ndump frame.json\n' >"$tmp/frames.txt"
 # The installed settings with their web addresses on a closed local port: the run looks up no other host.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -181,14 +182,14 @@ TEST_F(MenuScenesTest, AnOverlayOnTopDoesNotCatchTheBackKey) {
 }
 
 // Everything a child can press lies whole on screen, apart from every other, and is big enough for a
-// small finger, on narrow and wide phones, tablets both ways up and a landscape window; the sky behind
-// covers the whole view.
+// small finger, on narrow and wide phones, tablets both ways up and landscape windows; the sky behind
+// covers the whole view, and the mode grid stays one block, its columns no further apart than a button is wide.
 TEST_F(MenuScenesTest, MenuLayoutsFitEveryScreen) {
     struct Screen {
         int w, h;
     };
     for (Screen s : {Screen{540, 960}, Screen{720, 960}, Screen{1080, 2400}, Screen{1440, 3200}, Screen{768, 1024},
-                     Screen{1024, 768}, Screen{1920, 1080}}) {
+                     Screen{1200, 675}, Screen{1024, 768}, Screen{1920, 1080}, Screen{2400, 1080}}) {
         for (const char* scene : {"Home", "Level"}) {
             SCOPED_TRACE(std::string(scene) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
             Restart(s.w, s.h);
@@ -227,6 +228,19 @@ TEST_F(MenuScenesTest, MenuLayoutsFitEveryScreen) {
                 shown.push_back({o->name, b, rootOf(o.get())});
             }
             EXPECT_GE(shown.size(), 4u);
+            if (std::string(scene) == "Level") {
+                float leftEnd = view.min.x, rightStart = view.max.x, width = 0;
+                for (const char* name : {"EasyButton", "HighButton", "EndlessButton"}) {
+                    eng::Bounds b = engine().Find(name)->GetComponent<eng::SpriteRenderer>()->GetBounds();
+                    leftEnd = std::max(leftEnd, b.max.x);
+                    width = b.Size().x;
+                }
+                for (const char* name : {"MediumButton", "ChallengeButton", "AlphabetsButton"})
+                    rightStart = std::min(rightStart, engine().Find(name)->GetComponent<eng::SpriteRenderer>()->GetBounds().min.x);
+                EXPECT_GT(rightStart, leftEnd);
+                EXPECT_LE(rightStart - leftEnd, width) << "two far-apart columns";
+                EXPECT_NEAR(leftEnd + rightStart, view.min.x + view.max.x, 1e-3f) << "the grid in the middle";
+            }
         }
     }
 }

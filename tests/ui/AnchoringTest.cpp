@@ -24,8 +24,12 @@ namespace {
 class AdjustProbe : public eng::Component {
     SKY_COMPONENT(AdjustProbe)
     int calls = 0;
+    float lift = 0;  // a correction of its own, as the pause button makes
     static void Describe(eng::TypeBuilder<AdjustProbe>& t) { t.Operation("adjustPosition", &AdjustProbe::Adjust); }
-    void Adjust() { ++calls; }
+    void Adjust() {
+        ++calls;
+        GetGameObject().localPosition.y += lift;
+    }
 };
 
 // An off-screen screen whose size the test changes, as a player resizes the window.
@@ -185,6 +189,62 @@ TEST_F(AnchoringTest, BackdropsCoverTheViewOfAnyShape) {
         for (int k = 0; k < 2; ++k) {
             EXPECT_NEAR(g.min[k], view.min[k], 1e-3f);
             EXPECT_NEAR(g.max[k], view.max[k], 1e-3f);
+        }
+    }
+}
+
+// A desktop window changes its size: the anchor follows, placing the object again from where the scene put
+// it, so that the correction made after a placement is made once, not once more for every resize.
+TEST_F(AnchoringTest, AResizedWindowAnchorsAgainFromTheScenePosition) {
+    ResizableBackend* screen = RestartResizable();
+    MakeCamera();
+    GameObject* o = Anchored(XAnchorLocations::Right, YAnchorLocations::None, false);
+    o->GetComponent<AdjustProbe>()->lift = 1;
+    Step();
+    ExpectNear(o->Position(), {2.8125f, -0.7f + 1, 2});
+    Step(3);
+    EXPECT_EQ(o->GetComponent<AdjustProbe>()->calls, 1) << "nothing changed, nothing placed";
+    screen->width = 1200;  // 1200 x 675: the view is 17.78 units wide
+    screen->height = 675;
+    Step();
+    ExpectNear(o->Position(), {5 * 1200.0f / 675, -0.7f + 1, 2});  // lifted once, not twice
+    EXPECT_EQ(o->GetComponent<AdjustProbe>()->calls, 2);
+}
+
+// A column keeps a menu together, and a corner's things in their corner, on a screen wider than the column;
+// on a narrower one the percentages are of the whole screen, as without a column.
+TEST_F(AnchoringTest, PercentagesOfAColumnStayTogetherOnAWideScreen) {
+    ResizableBackend* screen = RestartResizable();
+    MakeCamera();
+    const float wide = 5 * 1200.0f / 675;  // half the view's width at 1200 x 675
+    struct Case {
+        float x, maxAspect;
+        XAnchorLocations column;
+        float wideX, portraitX;  // world x at 1200 x 675 and at 540 x 960
+    } cases[] = {
+        {30, 0, XAnchorLocations::Center, wide * (0.6f - 1), -2.8125f * 0.4f},
+        {30, 0.75f, XAnchorLocations::Center, -1.5f, -2.8125f * 0.4f},
+        {70, 0.75f, XAnchorLocations::Center, 1.5f, 2.8125f * 0.4f},
+        // A column narrower than a phone's screen too: as far from the edge on both.
+        {10, 0.45f, XAnchorLocations::Left, -wide + 0.45f, -2.8125f + 0.45f},
+        {90, 0.45f, XAnchorLocations::Right, wide - 0.45f, 2.8125f - 0.45f},
+    };
+    std::vector<GameObject*> placed;
+    for (const Case& c : cases) {
+        auto* a = engine().CreateObject("Placed")->AddComponent<AdjustPosition>();
+        a->xPercentage = c.x;
+        a->yPercentage = 50;
+        a->maxAspect = c.maxAspect;
+        a->column = c.column;
+        placed.push_back(&a->GetGameObject());
+    }
+    for (bool landscape : {true, false}) {
+        screen->width = landscape ? 1200 : 540;
+        screen->height = landscape ? 675 : 960;
+        Step();
+        for (size_t i = 0; i < placed.size(); ++i) {
+            SCOPED_TRACE(std::to_string(i) + (landscape ? " landscape" : " portrait"));
+            EXPECT_NEAR(placed[i]->Position().x, landscape ? cases[i].wideX : cases[i].portraitX, 1e-3f);
         }
     }
 }

@@ -117,6 +117,32 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 std::atomic<bool> stopping{false};
 
+// A strong validator made from the bytes themselves (64-bit FNV-1a): two archives that differ never share
+// it, however alike their sizes and times, and the same archive built again keeps it.
+std::string ContentTag(const std::string& body) {
+    unsigned long long h = 14695981039346656037ull;
+    for (unsigned char c : body) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "\"%016llx\"", h);
+    return text;
+}
+
+// If-None-Match holds a list of tags, or "*"; a weak mark on one of them does not matter for this comparison.
+bool Matches(const std::string& ifNoneMatch, const std::string& tag) {
+    std::stringstream list(ifNoneMatch);
+    for (std::string item; std::getline(list, item, ',');) {
+        size_t from = item.find_first_not_of(" \t");
+        if (from == std::string::npos) continue;
+        item = item.substr(from, item.find_last_not_of(" \t") - from + 1);
+        if (item.rfind("W/", 0) == 0) item = item.substr(2);
+        if (item == "*" || item == tag) return true;
+    }
+    return false;
+}
+
 void Serve(httplib::Response& res, const std::string& body, const std::string& fault) {
     const char* zip = "application/zip";
     if (fault == "500") {
@@ -201,11 +227,26 @@ int main(int argc, char** argv) {
             res.set_content("the catalogue cannot be read\n", "text/plain");
             return;
         }
+        if (o.fault == "none") {
+            std::string tag = ContentTag(*body);
+            res.set_header("ETag", tag);
+            if (req.has_header("If-None-Match") && Matches(req.get_header_value("If-None-Match"), tag)) {
+                res.status = 304;
+                return;
+            }
+        }
         Serve(res, *body, o.fault);
     });
-    // The browser build's page comes from another address (tools/play-web): its fetches may read every answer.
+    // The browser build's page comes from another address (tools/play-web): its fetches may read every answer,
+    // its ETag included, and may ask conditionally (which the browser asks leave for first).
     server->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
         res.set_header("Access-Control-Allow-Origin", "*");
+        res.set_header("Access-Control-Expose-Headers", "ETag, Last-Modified");
+    });
+    server->Options(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Methods", "GET");
+        res.set_header("Access-Control-Allow-Headers", "If-None-Match, If-Modified-Since");
+        res.status = 204;
     });
     server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "skypop-ad-service: %s %s -> %d\n", req.method.c_str(), req.target.c_str(), res.status);

@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/house/Catalogue.h"
+#include "ads/house/CatalogueValidators.h"
+#include "core/Overlays.h"
 #include "core/PrefKeys.h"
+#include "game/BalloonSpawner.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Files.h"
@@ -154,7 +157,7 @@ void TaviAdsClient::CheckForUpdates() {
             eng::Debug::LogOnce("house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
         } else {
             isDownloading = true;
-            www = engine.GetHttp().Get(baseUrl + kServicePath + appId);
+            www = engine.GetHttp().Get(baseUrl + kServicePath + appId, CatalogueValidators::ForCheck(engine.DataDir()));
         }
     }
     if (TaviAdsRefresh.ListenerCount() > 0) {
@@ -175,10 +178,19 @@ void TaviAdsClient::Update() {
         RaiseRefreshIfHeard();
         return;
     }
-    Downloaded(request->body);
+    if (request->NotModified()) {
+        // The stored catalogue is the current one: a check like a download, with nothing to unpack.
+        eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(eng::Engine::Instance().Now()));
+        eng::PlayerPrefs::Save();
+        eng::Debug::Log("The ad catalogue has not changed");
+        eng::Debug::Log("Will check again for ad updates in 24 hours");
+        RaiseRefreshIfHeard();
+        return;
+    }
+    Downloaded(request->body, request->received);
 }
 
-void TaviAdsClient::Downloaded(const std::string& body) {
+void TaviAdsClient::Downloaded(const std::string& body, const eng::HttpValidators& validators) {
     auto& engine = eng::Engine::Instance();
     std::string zipPath = eng::Files::Join(engine.DataDir(), "Ads.zip");
     if (!eng::Files::WriteAtomic(zipPath, body)) {
@@ -189,6 +201,7 @@ void TaviAdsClient::Downloaded(const std::string& body) {
     eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(engine.Now()));
     eng::PlayerPrefs::Save();
     if (!Unpack(zipPath)) return;
+    CatalogueValidators::Keep(engine.DataDir(), validators);
     eng::Debug::Log("Will check again for ad updates in 24 hours");
     RaiseRefreshIfHeard();
 }
@@ -260,18 +273,31 @@ void TaviAdsClient::PopulateFullscreenAdList() {
 }
 
 void TaviAdsClient::ShowFullScreenAd(std::function<void(bool)> afterAdAction) {
-    currentFullscreenAd = GetFullscreenAd();
-    currentAfterAdAction = afterAdAction;
-    if (currentFullscreenAd) {
-        eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
-        return;
-    }
-    eng::Debug::Log("No fullscreen ad available");
-    if (afterAdAction) afterAdAction(false);
+    // Another overlay up: the ad waits for it, and goes untold to the caller as not shown if its screen goes.
+    Overlays::Show(
+        [afterAdAction] {
+            currentFullscreenAd = GetFullscreenAd();
+            currentAfterAdAction = afterAdAction;
+            if (currentFullscreenAd) {
+                eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
+                return;
+            }
+            eng::Debug::Log("No fullscreen ad available");
+            currentAfterAdAction = nullptr;
+            if (afterAdAction) afterAdAction(false);
+        },
+        [afterAdAction] {
+            if (afterAdAction) afterAdAction(false);
+        });
 }
 
 void TaviAdsClient::ConfirmThumbAd(AdInfoPtr adInfo) {
-    if (currentThumbAd) return;
+    if (currentThumbAd || !adInfo) return;
     currentThumbAd = std::move(adInfo);
-    if (currentThumbAd) eng::Engine::Instance().LoadScene("TaviAdsConfirm", true);
+    // Dropped with its screen: the view that asked is gone, and the menus must take taps again.
+    Overlays::Show([] { eng::Engine::Instance().LoadScene("TaviAdsConfirm", true); },
+                   [] {
+                       currentThumbAd.reset();
+                       BalloonSpawner::currentState = GameStates::Playing;
+                   });
 }

@@ -61,5 +61,5 @@ private:
     static void PopulateThumbAdList();
     static void PopulateFullscreenAdList();
     void CheckForUpdates();
-    void Downloaded(const std::string& body);
+    void Downloaded(const std::string& body, const eng::HttpValidators& validators);
 };

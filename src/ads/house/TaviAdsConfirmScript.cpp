@@ -3,7 +3,9 @@
 #include "platform/runtime/TypeBuilder.h"
 
 #include "ads/house/TaviAdsClient.h"
+#include "core/Overlays.h"
 #include "game/BalloonSpawner.h"
+#include "gate/GateScreens.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 
@@ -36,8 +38,16 @@ void TaviAdsConfirmScript::Start() {
 
 void TaviAdsConfirmScript::DownloadApp() {
     if (closed_) return;
-    if (adInfo) eng::Engine::Instance().OpenURL(adInfo->adUrl);
+    // A child's tap must not leave the app: the link goes through the parental gate, which this dialog gives
+    // the screen to. A gate shut by a wrong answer says so, and the dialog stays for its other button.
+    if (GateScreens::ShutFor() > 0) {
+        GateScreens::OpenGate("None", std::nullopt, false);
+        return;
+    }
+    std::optional<std::string> link;
+    if (adInfo) link = adInfo->adUrl;
     CloseDialog();
+    GateScreens::OpenGate("None", link, true);
 }
 
 void TaviAdsConfirmScript::CloseDialog() {
@@ -49,4 +59,5 @@ void TaviAdsConfirmScript::CloseDialog() {
     engine.Destroy(&GetGameObject());
     TaviAdsClient::currentThumbAd.reset();
     BalloonSpawner::currentState = GameStates::Playing;
+    Overlays::Poll();
 }

@@ -3,6 +3,8 @@
 #include "platform/runtime/TypeBuilder.h"
 
 #include "ads/house/TaviAdsClient.h"
+#include "core/Overlays.h"
+#include "gate/GateScreens.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 
@@ -40,8 +42,16 @@ void TaviFullScreenAd::CloseAd() { Close(true); }
 
 void TaviFullScreenAd::AdClicked() {
     if (closed_) return;
-    if (adInfo) eng::Engine::Instance().OpenURL(adInfo->adUrl);
+    // A tap to make the ad go away must not leave the app: the link goes through the parental gate. A gate
+    // shut by a wrong answer says so, and the ad stays until its close button.
+    if (GateScreens::ShutFor() > 0) {
+        GateScreens::OpenGate("None", std::nullopt, false);
+        return;
+    }
+    std::optional<std::string> link;
+    if (adInfo) link = adInfo->adUrl;
     CloseAd();
+    GateScreens::OpenGate("None", link, true);
 }
 
 void TaviFullScreenAd::Close(bool shown) {
@@ -54,4 +64,5 @@ void TaviFullScreenAd::Close(bool shown) {
     auto after = std::move(TaviAdsClient::currentAfterAdAction);
     TaviAdsClient::currentAfterAdAction = nullptr;
     if (after) after(shown);
+    Overlays::Poll();
 }

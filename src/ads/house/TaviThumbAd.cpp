@@ -14,6 +14,7 @@
 
 void TaviThumbAd::Describe(eng::TypeBuilder<TaviThumbAd>& t) {
     t.Field("adMark", &TaviThumbAd::adMark)
+        .Field("adFrame", &TaviThumbAd::adFrame)
         .Field("fitSize", &TaviThumbAd::fitSize)
         .State("adInfo", [](const TaviThumbAd& v) {
             return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
@@ -67,6 +68,9 @@ void TaviThumbAd::ShowAd() {
     // An ad whose picture cannot be shown is as no ad: an empty view must not open a dialog.
     if (!shown) adInfo.reset();
     if (eng::GameObject* mark = adMark.Get()) mark->SetActive(shown);
+    // Only the frame's own picture: the frame object carries the view.
+    if (eng::GameObject* frame = adFrame.Get())
+        if (auto* picture = frame->GetComponent<eng::SpriteRenderer>()) picture->SetEnabled(shown);
 }
 
 void TaviThumbAd::OnMouseUp() { Released(); }

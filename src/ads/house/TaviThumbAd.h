@@ -11,6 +11,9 @@ class TaviThumbAd : public eng::Component {
     // -- editor fields (in registry order) --
     // The small "Ad" mark beside the picture: shown only while the view holds an ad.
     eng::ObjectHandle adMark;
+    // The frame drawn around the picture: shown only while the view holds an ad, so that an empty one leaves
+    // no empty frame on screen.
+    eng::ObjectHandle adFrame;
     // The box (world units, before the parents' scale) that the world-space picture is scaled to fit, its
     // proportions kept, and that the collider covers; 0 x 0 keeps the picture's own size and the collider's.
     eng::Vec2 fitSize{0, 0};

@@ -3,6 +3,7 @@
 #include "platform/runtime/TypeBuilder.h"
 
 #include "ads/network/AdUnits.h"
+#include "core/Overlays.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 
@@ -28,7 +29,12 @@ void GoogleAdsInterstital::OnEnable() {
 void GoogleAdsInterstital::OnSceneLoaded(const std::string& loadedScene) {
     sceneLogged = false;
     elapsed_time = 0;
-    if (eng::Engine::Instance().ActiveSceneName() == "Home" || loadedScene == "ParentalLock") return;
+    if (eng::Engine::Instance().ActiveSceneName() == "Home") {
+        // No interstitial over the title screen: one still waiting from the screen before is dropped.
+        StopAllCoroutines();
+        return;
+    }
+    if (loadedScene == "ParentalLock") return;
     RequestInterstitial();
     // One routine at a time: each qualifying load would otherwise add one more that never ends.
     StopAllCoroutines();
@@ -50,7 +56,11 @@ eng::Routine GoogleAdsInterstital::ShowAdAfterTime(float waitTime) {
 }
 
 void GoogleAdsInterstital::ShowInterstitalAd() {
-    auto& network = eng::Engine::Instance().GetAdNetwork();
+    auto& e = eng::Engine::Instance();
+    // Never over the title screen, and never together with another full-screen thing: the routine asks
+    // again a second later, so the interstitial waits until the screen is free.
+    if (e.ActiveSceneName() == "Home" || Overlays::Up()) return;
+    auto& network = e.GetAdNetwork();
     if (network.IsInterstitialLoaded()) network.ShowInterstitial();
 }
 

@@ -20,13 +20,14 @@ class GoogleAdsInterstital : public eng::Component {
     // When enabled: hears of every scene load from now on.
     void OnEnable() override;
     // After every scene load, in place or on top: restarts the screen-view count and, outside the title
-    // scene and the parental gate, requests an interstitial and (re)starts the routine that shows it.
+    // scene and the parental gate, requests an interstitial and (re)starts the routine that shows it; on the
+    // title scene a show still waiting is dropped.
     void OnSceneLoaded(const std::string& loadedScene);
     // Requests a new interstitial in place of the last one.
     void RequestInterstitial();
     // Shows the interstitial whenever it has loaded, checking every waitTime seconds of game time.
     eng::Routine ShowAdAfterTime(float waitTime);
-    // Shows the interstitial if it has loaded.
+    // Shows the interstitial if it has loaded, unless over the title scene or another full-screen thing.
     void ShowInterstitalAd();
     // Every frame: counts game time until the screen view of this scene load is logged, 10 s in.
     void Update() override;

@@ -3,6 +3,7 @@
 #include "platform/runtime/TypeBuilder.h"
 
 #include "ads/network/AdUnits.h"
+#include "core/Overlays.h"
 #include "platform/runtime/Engine.h"
 
 void bannerAds::Describe(eng::TypeBuilder<bannerAds>& t) { t.State("bannerView", &bannerAds::bannerView); }
@@ -14,6 +15,14 @@ void bannerAds::Start() {
     if (unit.empty()) return;
     network.ShowBanner(unit);
     bannerView = true;
+}
+
+void bannerAds::Update() {
+    if (!bannerView) return;
+    bool hold = Overlays::Up();
+    if (hold == heldBack_) return;
+    heldBack_ = hold;
+    eng::Engine::Instance().GetAdNetwork().SetBannerVisible(!hold);
 }
 
 void bannerAds::OnDestroy() {

@@ -15,4 +15,9 @@ class bannerAds : public eng::Component {
     void Start() override;
     // Its scene goes: the banner goes with it, so that it never lies over a screen the child taps.
     void OnDestroy() override;
+    // Every frame: the banner is not drawn while a full-screen thing (the gate, a house-ad overlay) is up.
+    void Update() override;
+
+private:
+    bool heldBack_ = false;
 };

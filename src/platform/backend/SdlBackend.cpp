@@ -1,6 +1,7 @@
 #include "platform/backend/SdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -47,6 +48,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, bool fitDi
         return nullptr;
     }
     return b;
+}
+
+void SdlBackend::SetIcon(const std::string& pngFile) {
+    SDL_Surface* icon = IMG_Load(pngFile.c_str());
+    if (!icon) {
+        Debug::Log("no window icon: " + pngFile + " does not load (" + IMG_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 SdlBackend::~SdlBackend() {

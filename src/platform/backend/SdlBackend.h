@@ -26,6 +26,8 @@ public:
 
     // F11 and alt+enter: between a window and the whole screen.
     void ToggleFullscreen();
+    // The game's icon for the window's title bar and the task bar; without the picture the system's stays.
+    void SetIcon(const std::string& pngFile);
 
 private:
     SdlBackend() = default;

@@ -1,13 +1,16 @@
 #include "platform/render/UIButton.h"
 
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
 
 void UIButton::Describe(TypeBuilder<UIButton>& t) {
-    t.Field("onClick", &UIButton::onClick).Field("interactable", &UIButton::interactable);
+    t.Field("onClick", &UIButton::onClick).Field("interactable", &UIButton::interactable).Field("holdOff", &UIButton::holdOff);
 }
+
+void UIButton::Start() { armedAt_ = Engine::Instance().RealTime() + static_cast<double>(holdOff); }
 
 void UIButton::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;

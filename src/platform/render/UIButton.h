@@ -13,10 +13,14 @@ class UIButton : public Component {
     // -- editor fields (in registry order) --
     std::vector<Listener> onClick;
     bool interactable = true;
+    // Seconds of real time after the button starts in which a press that begins on it clicks nothing: a button
+    // that leads on must not take the second tap of the double tap that opened it.
+    float holdOff = 0;
 
     // -- state --
 private:
     std::vector<std::function<void()>> listeners_;
+    double armedAt_ = 0;
 
 public:
     static void Describe(TypeBuilder<UIButton>& t);
@@ -25,6 +29,10 @@ public:
     void RemoveAllListeners() { listeners_.clear(); }
     size_t ListenerCount() const { return listeners_.size(); }
     void Click();
+    // When it starts: the hold-off begins.
+    void Start() override;
+    // Whether a press that began at that real time may click it.
+    bool TakesPressBegunAt(double realTime) const { return realTime >= armedAt_; }
 };
 
 }  // namespace eng

@@ -39,6 +39,9 @@ public:
     virtual void OnMouseUp() {}
     // Called when the object's renderer leaves the view of every camera after having been visible.
     virtual void OnBecameInvisible() {}
+    // Called when the window goes away (minimised, hidden: true) and when it comes back (false), as a phone
+    // app is sent to the background and brought back.
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // Called when the app quits.
     virtual void OnApplicationQuit() {}
     // Called when the object is destroyed at the end of a frame, or with its scene.

@@ -174,6 +174,7 @@ void Engine::SetCover(GameObject* root, std::function<void()> onBack) {
 void Engine::ClearCover() {
     cover_ = {};
     coverBack_ = nullptr;
+    coverCleared_.Raise();
 }
 
 namespace {
@@ -213,12 +214,14 @@ void Engine::Step(float realDt) {
         prefs_->Save();
         audio_->PauseAll(true);
         Debug::Log("the window went away: the game stands still");
+        SendApplicationPause(true);
     }
     if (frameInput_.shown && suspended_) {
         suspended_ = false;
         resuming = true;
         audio_->PauseAll(false);
         Debug::Log("the window is back: the game goes on");
+        SendApplicationPause(false);
     }
     if (suspended_) return;
 
@@ -327,7 +330,7 @@ void Engine::DeliverPointers(const GameObject* within) {
     for (const PointerEvent& e : frameInput_.pointers) {
         Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()), e.viewport.y * static_cast<float>(ScreenHeight()));
         if (e.down) {
-            Press press{e.finger, {}, {}};
+            Press press{e.finger, {}, {}, realTime_};
             if (GameObject* ui = EventSystem::RaycastUI(screen, within)) {
                 press.button = ObjectHandle(ui);
             } else if (within) {
@@ -356,7 +359,8 @@ void Engine::DeliverPointers(const GameObject* within) {
         }
         if (GameObject* b = press.button.Get())
             if (EventSystem::RaycastUI(screen, within) == b)
-                if (auto* button = b->GetComponent<UIButton>()) button->Click();
+                if (auto* button = b->GetComponent<UIButton>())
+                    if (button->TakesPressBegunAt(press.begunAt)) button->Click();
     }
 }
 
@@ -676,6 +680,10 @@ std::string Engine::SceneNameOf(int sceneId) const {
     return "";
 }
 
+bool Engine::LoadPending(const std::string& name) const {
+    return std::any_of(pendingLoads_.begin(), pendingLoads_.end(), [&](const PendingLoad& l) { return l.name == name; });
+}
+
 std::vector<std::string> Engine::LoadedSceneNames() const {
     std::vector<std::string> out;
     for (auto& s : scenes_) out.push_back(s.name);
@@ -701,6 +709,18 @@ void Engine::Shutdown() {
             if (o->components_[k]->awoken_) o->components_[k]->OnApplicationQuit();
     }
     prefs_->Save();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    // By index: a component may make objects (a pause menu) while it is told.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->ActiveInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->awoken_ && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+        }
+    }
 }
 
 void Engine::OpenURL(const std::string& url) {

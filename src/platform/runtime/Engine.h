@@ -97,6 +97,10 @@ public:
     // From inside a frame it is refused with an error line: it would free the objects the frame walks.
     bool LoadSceneNow(const std::string& name, bool additive = false);
     std::string ActiveSceneName() const;
+    // Changes with every load in place of the other scenes, a reload included: which screen this is.
+    int ActiveSceneId() const { return activeSceneId_; }
+    // A load of that scene has been asked for and takes effect next frame.
+    bool LoadPending(const std::string& name) const;
     std::string SceneNameOf(int sceneId) const;
     std::vector<std::string> LoadedSceneNames() const;
     void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
@@ -184,6 +188,8 @@ public:
     void SetCover(GameObject* root, std::function<void()> onBack = {});
     void ClearCover();
     GameObject* Cover() const { return cover_.Get(); }
+    // Runs each time a cover goes, so that what waited for the screen can come.
+    int OnCoverCleared(std::function<void()> fn) { return coverCleared_.Subscribe(std::move(fn)); }
 
 private:
     // The loader makes objects with the engine's ids; objects and components pass their activation on.
@@ -217,6 +223,7 @@ private:
         long long finger;
         ObjectHandle object;
         ObjectHandle button;
+        double begunAt;  // real time
     };
     void ApplyPendingLoads();
     bool DoLoad(const std::string& name, bool additive);
@@ -225,6 +232,8 @@ private:
     void UpdateComponents();
     void ComputeVisibility();
     void DestroyMarked();
+    // OnApplicationPause on every awoken, enabled component of an active object, those made meanwhile included.
+    void SendApplicationPause(bool paused);
     void DestroyNow(GameObject* o);
     void Register(std::unique_ptr<GameObject> o, int sceneId);
     void CollectDestroy(GameObject* o, std::vector<GameObject*>& out);
@@ -269,6 +278,7 @@ private:
     std::vector<Press> presses_;
     ObjectHandle cover_;
     std::function<void()> coverBack_;
+    Event<> coverCleared_;
     std::vector<Bounds> views_;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;

@@ -13,6 +13,9 @@ public:
     // A banner of the network's standard size at the bottom of the screen, shown once it has loaded.
     virtual void ShowBanner(const std::string& adUnitId) = 0;
     virtual void HideBanner() = 0;
+    // A banner that is up stays loaded but is not drawn (false) while the app shows a full-screen thing of its
+    // own, and is drawn again (true) after.
+    virtual void SetBannerVisible(bool visible) = 0;
     // Requests a new interstitial in place of the previous one.
     virtual void LoadInterstitial(const std::string& adUnitId) = 0;
     virtual bool IsInterstitialLoaded() const = 0;
@@ -26,6 +29,7 @@ public:
     void Initialize() override { Note(); }
     void ShowBanner(const std::string&) override { Note(); }
     void HideBanner() override { Note(); }
+    void SetBannerVisible(bool) override {}
     void LoadInterstitial(const std::string&) override { Note(); }
     bool IsInterstitialLoaded() const override { return false; }
     void ShowInterstitial() override { Note(); }
@@ -41,11 +45,13 @@ public:
     void Initialize() override;
     void ShowBanner(const std::string& adUnitId) override;
     void HideBanner() override;
+    void SetBannerVisible(bool visible) override { bannerDrawn = visible; }
     void LoadInterstitial(const std::string& adUnitId) override;
     bool IsInterstitialLoaded() const override;
     void ShowInterstitial() override;
 
     bool failLoads = false;
+    bool bannerDrawn = true;  // the last SetBannerVisible
     // "Initialize", "ShowBanner <id>", "HideBanner", "LoadInterstitial <id>", "IsInterstitialLoaded",
     // "ShowInterstitial".
     mutable std::vector<std::string> calls;

@@ -20,7 +20,10 @@ const CurlLibrary* Load() {
               Bind(lib, api.multi_remove_handle, "curl_multi_remove_handle") &&
               Bind(lib, api.multi_perform, "curl_multi_perform") &&
               Bind(lib, api.multi_info_read, "curl_multi_info_read") &&
-              Bind(lib, api.multi_cleanup, "curl_multi_cleanup");
+              Bind(lib, api.multi_cleanup, "curl_multi_cleanup") && Bind(lib, api.slist_append, "curl_slist_append") &&
+              Bind(lib, api.slist_free_all, "curl_slist_free_all") && Bind(lib, api.url, "curl_url") &&
+              Bind(lib, api.url_set, "curl_url_set") && Bind(lib, api.url_get, "curl_url_get") &&
+              Bind(lib, api.url_cleanup, "curl_url_cleanup") && Bind(lib, api.free, "curl_free");
     if (!ok || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
     return &api;
 }

@@ -20,6 +20,13 @@ struct CurlLibrary {
     CURLMcode (*multi_perform)(CURLM* multi, int* running);
     CURLMsg* (*multi_info_read)(CURLM* multi, int* left);
     CURLMcode (*multi_cleanup)(CURLM* multi);
+    curl_slist* (*slist_append)(curl_slist* list, const char* text);
+    void (*slist_free_all)(curl_slist* list);
+    CURLU* (*url)();
+    CURLUcode (*url_set)(CURLU* url, CURLUPart part, const char* content, unsigned int flags);
+    CURLUcode (*url_get)(const CURLU* url, CURLUPart part, char** content, unsigned int flags);
+    void (*url_cleanup)(CURLU* url);
+    void (*free)(void* p);
 
     // From now on requests wait for LoadInBackground instead of loading the library themselves (a windowed
     // start: loading it beside the window's own start would slow that down, as both take the loader's lock).

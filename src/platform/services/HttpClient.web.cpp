@@ -13,10 +13,16 @@
 // the count of redirects (it follows up to twenty).
 
 // The transfers in flight, by id, on the page's side. A transfer ends in one of: done with a status and a body,
-// or an error text (the body then holds what came before it).
-EM_JS(void, skypop_fetch_start, (int id, const char* url, int timeoutMs, double maxBytes), {
+// or an error text (the body then holds what came before it). The caller's validators go out as conditional
+// headers (fetch then hands a 304 over as it came); the answer's ETag and Last-Modified come back.
+EM_JS(void, skypop_fetch_start, (int id, const char* url, int timeoutMs, double maxBytes, const char* etag,
+                                 const char* lastModified), {
     var all = Module.skypopFetches || (Module.skypopFetches = {});
-    var t = {done: false, status: 0, error: "", chunks: [], size: 0, abort: new AbortController()};
+    var t = {done: false, status: 0, error: "", chunks: [], size: 0, abort: new AbortController(), etag: "",
+             lastModified: ""};
+    var headers = {};
+    if (UTF8ToString(etag)) headers["If-None-Match"] = UTF8ToString(etag);
+    if (UTF8ToString(lastModified)) headers["If-Modified-Since"] = UTF8ToString(lastModified);
     all[id] = t;
     var finish = function(error) {
         if (t.done) return;
@@ -28,9 +34,12 @@ EM_JS(void, skypop_fetch_start, (int id, const char* url, int timeoutMs, double 
         finish("Operation timed out after " + timeoutMs + " milliseconds");
         t.abort.abort();
     }, timeoutMs);
-    fetch(UTF8ToString(url), {signal: t.abort.signal, redirect: "follow", cache: "no-store", credentials: "omit"})
+    fetch(UTF8ToString(url),
+          {signal: t.abort.signal, redirect: "follow", cache: "no-store", credentials: "omit", headers: headers})
         .then(function(response) {
             t.status = response.status;
+            t.etag = response.headers.get("ETag") || "";
+            t.lastModified = response.headers.get("Last-Modified") || "";
             if (!response.body) return;
             var reader = response.body.getReader();
             var step = function(part) {
@@ -58,16 +67,18 @@ EM_JS(int, skypop_fetch_done, (int id), {
     return t && t.done ? 1 : 0;
 });
 
-// Hands the finished transfer's status, error and body over (the two texts in memory the caller frees) and
-// forgets it.
-EM_JS(void, skypop_fetch_take, (int id, int* status, char** error, char** body, int* bodySize), {
+// Hands the finished transfer's status, texts (error, ETag, Last-Modified) and body over, in memory the caller
+// frees, and forgets it.
+EM_JS(void, skypop_fetch_take, (int id, int* status, char** texts, char** body, int* bodySize), {
     var t = Module.skypopFetches[id];
     delete Module.skypopFetches[id];
     HEAP32[status >> 2] = t.status;
-    var n = lengthBytesUTF8(t.error) + 1;
-    var e = _malloc(n);
-    stringToUTF8(t.error, e, n);
-    HEAP32[error >> 2] = e;
+    [t.error, t.etag, t.lastModified].forEach(function(text, i) {
+        var n = lengthBytesUTF8(text) + 1;
+        var p = _malloc(n);
+        stringToUTF8(text, p, n);
+        HEAP32[(texts >> 2) + i] = p;
+    });
     var b = _malloc(t.size + 1);
     var at = b;
     t.chunks.forEach(function(c) {
@@ -116,9 +127,10 @@ HttpClient::~HttpClient() {
     while (!transfers_.empty()) Remove(transfers_.size() - 1);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpValidators& validators) {
     auto request = std::make_shared<HttpRequest>();
     request->url = url;
+    request->sent = validators;
     if (!IsFetchable(url)) {
         request->error = "not an http or https address: " + url;
         request->done_ = true;
@@ -129,7 +141,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
     t->request = request;
     long timeout = options.timeoutSeconds > 0 ? ClampToInt<long>(options.timeoutSeconds * 1000.0) : 0;
     skypop_fetch_start(t->id, url.c_str(), static_cast<int>(timeout > 0 ? timeout : 0x7fffffff),
-                       static_cast<double>(options.maxBytes));
+                       static_cast<double>(options.maxBytes), validators.etag.c_str(), validators.lastModified.c_str());
     transfers_.push_back(std::move(t));
     return request;
 }
@@ -152,15 +164,17 @@ void HttpClient::Poll() {
 
 void HttpClient::Finish(Transfer& t, int) {
     int status = 0, size = 0;
-    char *error = nullptr, *body = nullptr;
-    skypop_fetch_take(t.id, &status, &error, &body, &size);
+    char* texts[3] = {};
+    char* body = nullptr;
+    skypop_fetch_take(t.id, &status, texts, &body, &size);
     if (auto request = t.request.lock()) {
         request->status = status;
-        request->error = error;
+        request->error = texts[0];
+        request->received = {texts[1], texts[2]};
         request->body.assign(body, static_cast<size_t>(size));
         request->done_ = true;
     }
-    std::free(error);
+    for (char* text : texts) std::free(text);
     std::free(body);
 }
 

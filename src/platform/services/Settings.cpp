@@ -57,6 +57,11 @@ std::optional<nlohmann::json> Load(const std::string& path) {
     return Parse(text, path);
 }
 
+nlohmann::json Over(nlohmann::json shipped, const nlohmann::json& file) {
+    shipped.merge_patch(file);
+    return shipped;
+}
+
 std::optional<std::string> Text(const nlohmann::json& settings, std::string_view section, std::string_view key) {
     const nlohmann::json* v = Find(settings, section, key);
     if (!v) return std::nullopt;

@@ -12,6 +12,10 @@ namespace eng::SettingsFile {
 std::optional<nlohmann::json> Parse(std::string_view text, const std::string& path);
 // The same from a file; one that cannot be read is an error line too.
 std::optional<nlohmann::json> Load(const std::string& path);
+// The shipped settings with a file's over them: an object in both is merged key by key, at every depth, so a
+// file that names one key of a section leaves the section's other keys as shipped; any other value replaces
+// the shipped one, and null removes it (that feature is then off).
+nlohmann::json Over(nlohmann::json shipped, const nlohmann::json& file);
 
 // One value of a section ("houseAds", "baseUrl"). A missing section or key is no value; a value of the wrong
 // kind is an error line naming "section.key" and no value. Never throws, whatever the settings hold.

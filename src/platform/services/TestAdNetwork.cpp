@@ -114,6 +114,10 @@ void TestAdNetwork::HideBanner() {
     banner_ = {};
 }
 
+void TestAdNetwork::SetBannerVisible(bool visible) {
+    if (GameObject* banner = banner_.Get()) banner->SetActive(visible);
+}
+
 void TestAdNetwork::LoadInterstitial(const std::string& adUnitId) {
     requested_ = true;
     requestedAt_ = engine_.RealTime();
@@ -141,10 +145,13 @@ void TestAdNetwork::ShowInterstitial() {
     GameObject* headline = Box(engine_, creative, "Headline", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 80}, kClear);
     Label(headline, "Test ad", 48, kInk);
     AdMark(engine_, creative, {40, 24}, 16);
-    // The close button is there from the first frame, as a test creative has it: nothing to wait for.
-    GameObject* close = Box(engine_, root, "CloseButton", {1, 1}, {1, 1}, {-10, -10}, {40, 40}, kClear);
-    auto* icon = close->AddComponent<UIImage>();
+    // The close button is there from the first frame, as a test creative has it: nothing to wait for. Its
+    // touch area is a finger's, larger than the icon.
+    GameObject* close = Box(engine_, root, "CloseButton", {1, 1}, {1, 1}, {-2, -2}, {kCloseTouchDp, kCloseTouchDp}, kClear);
+    GameObject* iconBox = Box(engine_, close, "CloseIcon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40}, kClear);
+    auto* icon = iconBox->AddComponent<UIImage>();
     icon->sprite = engine_.GetAssets().LoadSprite("sprites/ad-close.png");
+    icon->raycastTarget = false;
     auto* button = close->AddComponent<UIButton>();
     // Through the engine, not this object: the button may outlive a network that tests replace.
     button->AddListener([] {

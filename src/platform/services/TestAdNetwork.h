@@ -25,6 +25,7 @@ public:
     void Initialize() override;
     void ShowBanner(const std::string& adUnitId) override;
     void HideBanner() override;
+    void SetBannerVisible(bool visible) override;
     void LoadInterstitial(const std::string& adUnitId) override;
     bool IsInterstitialLoaded() const override;
     void ShowInterstitial() override;
@@ -36,6 +37,8 @@ public:
     // Density-independent pixels are the reference pixels of a 360 x 640 canvas: the window is taken for a
     // phone at least that many dp in size.
     static constexpr float kDpWidth = 360, kDpHeight = 640;
+    // The interstitial's close button takes presses over this many dp each way, the icon in its middle.
+    static constexpr float kCloseTouchDp = 56;
 
 private:
     Engine& engine_;

@@ -51,7 +51,9 @@ int Count(const std::string& text, const std::string& line) {
 }
 
 std::string Settings(const std::string& url, const std::string& caFile = "") {
-    json s = {{"houseAds", {{"baseUrl", url}, {"appId", "skypop"}}}, {"http", {{"caFile", caFile}}}};
+    // Over the shipped settings: the house ads alone, with no network ads, analytics or cross-promotion list.
+    json s = {{"houseAds", {{"baseUrl", url}, {"appId", "skypop"}}}, {"http", {{"caFile", caFile}}},
+              {"adNetwork", nullptr}, {"analytics", nullptr}, {"crossPromo", nullptr}};
     return s.dump();
 }
 
@@ -65,7 +67,11 @@ tap-object HouseAd
 frames 2
 dump dialog.json
 screenshot confirm.png
+wait 0.6
 tap-object DownloadButton
+frames 2
+dump gate.json
+tap-object Close
 frames 2
 dump closed.json
 )";
@@ -82,7 +88,11 @@ void ExpectTheWholeFlow(const TempDir& run, const GameRun& r) {
     EXPECT_EQ(dialog["flags"]["BalloonSpawner.currentState"], "Paused");
     EXPECT_EQ(dialog["loadedScenes"], json::array({"Home", "TaviAdsConfirm"}));
     EXPECT_EQ(Component(dialog, "DialogText", "UIText")["text"], "Are you sure you want to download Snail Farm");
-    EXPECT_EQ(Count(r.log, "info: link: https://apps.example.com/snail-farm"), 1);
+    // The download button leads to the parental gate with the ad's link; its close button lets nothing out.
+    json gate = Dump(run, "gate.json");
+    EXPECT_EQ(gate["loadedScenes"], json::array({"Home", "ParentalLock"}));
+    EXPECT_EQ(gate["flags"]["ContantsScript.adUrl"], "https://apps.example.com/snail-farm");
+    EXPECT_EQ(Count(r.log, "info: link: "), 0) << r.log;
     json closed = Dump(run, "closed.json");
     EXPECT_EQ(closed["timeScale"], 1);
     EXPECT_EQ(closed["flags"]["BalloonSpawner.currentState"], "Playing");
@@ -92,8 +102,8 @@ void ExpectTheWholeFlow(const TempDir& run, const GameRun& r) {
 
 }  // namespace
 
-// Home gets the catalogue, shows a thumbnail, a tap opens the dialog, the download button logs the link and
-// closes it. A second run of the same data folder within 24 hours asks nothing and shows the stored ads.
+// Home gets the catalogue, shows a thumbnail, a tap opens the dialog, the download button gives the link to
+// the parental gate, whose close button brings "Home" back as it was. A second run of the same data folder within 24 hours asks nothing and shows the stored ads.
 TEST(HouseAdRuns, CatalogueThumbnailDialogAndLinkThenNoRequestWithinADay) {
     AdService service({});
     ASSERT_FALSE(service.Url().empty());

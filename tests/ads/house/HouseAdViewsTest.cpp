@@ -3,6 +3,7 @@
 #include "ads/house/TaviAdsConfirmScript.h"
 #include "ads/house/TaviFullScreenAd.h"
 #include "ads/house/TaviThumbAd.h"
+#include "core/ContantsScript.h"
 #include "game/BalloonSpawner.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Canvas.h"
@@ -120,9 +121,12 @@ TEST_F(HouseAdViewsTest, TapsOpenOneDialogOnlyWhilePlaying) {
     EXPECT_EQ(engine().timeScale, 0);
     EXPECT_EQ(engine().Find("TaviAdsConfirm/Panel/DialogText")->GetComponent<eng::UIText>()->text,
               "Are you sure you want to download A");
-    Click("TaviAdsConfirm/DownloadButton");
+    // The download button hands the screen and the ad's link to the parental gate; nothing leaves yet.
+    Click("TaviAdsConfirm/Panel/DownloadButton");
     Step();
-    EXPECT_TRUE(Logged("info: link: https://apps.example.com/A"));
+    EXPECT_FALSE(Logged("info: link: https://apps.example.com/A"));
+    EXPECT_EQ(Loaded("ParentalLock"), 1);
+    EXPECT_EQ(ContantsScript::adUrl, "https://apps.example.com/A");
     EXPECT_EQ(engine().timeScale, 1);
     EXPECT_EQ(BalloonSpawner::currentState, GameStates::Playing);
     EXPECT_FALSE(TaviAdsClient::currentThumbAd);
@@ -174,6 +178,13 @@ TEST_F(HouseAdViewsTest, FullScreenCallbackOnceWithTrue) {
         EXPECT_EQ(calls, std::vector<bool>{true});
         EXPECT_EQ(engine().timeScale, 1);
         EXPECT_EQ(Loaded("TaviFullScreenAd"), 0);
+        // A tap on the picture leads to the parental gate, never out at once; its close ends it.
+        EXPECT_EQ(Loaded("ParentalLock"), std::string(clicks[0]) == "TaviFullScreenAd/AdImage" ? 1 : 0);
+        EXPECT_FALSE(Logged("info: link: https://apps.example.com/F"));
+        if (auto* close = engine().Find("ParentalCanvas/Panel/Close")) {
+            close->GetComponent<eng::UIButton>()->Click();
+            Step();
+        }
     }
     StoreCatalogue(json::array({Entry(1, "A")}));
     TaviAdsClient::fullscreenAds.clear();
@@ -232,4 +243,25 @@ TEST_F(HouseAdViewsTest, PicturesThatCannotBeShownLeaveTheViewEmpty) {
     }
     TaviAdsClient::TaviAdsRefresh.Raise();
     EXPECT_EQ(Shown("V"), "Good");
+}
+
+// "Home" before any catalogue has arrived: no picture, no "Ad" mark and no empty frame where the ad would be;
+// the frame comes with the ad.
+TEST_F(HouseAdsTest, AViewWithoutAnAdShowsNoFrame) {
+    json s = engine().Settings();
+    s["houseAds"] = {{"baseUrl", ""}, {"appId", "app"}};
+    engine().SetSettings(s);
+    auto frameShown = [&](const char* frame) {
+        auto* r = engine().Find(frame)->GetComponent<eng::SpriteRenderer>();
+        return r->IsEnabled() && r->sprite != nullptr;
+    };
+    ASSERT_TRUE(engine().LoadSceneNow("Home"));
+    Step();
+    for (const char* frame : {"ThumbnailAd", "ThumbnailAd2"}) EXPECT_FALSE(frameShown(frame)) << frame;
+    EXPECT_EQ(engine().Find("ThumbnailAd/HouseAdMark"), nullptr);
+    StoreCatalogue(json::array({Entry(1, "A"), Entry(1, "B")}));
+    TaviAdsClient::TaviAdsRefresh.Raise();
+    Step();
+    for (const char* frame : {"ThumbnailAd", "ThumbnailAd2"}) EXPECT_TRUE(frameShown(frame)) << frame;
+    EXPECT_NE(engine().Find("ThumbnailAd/HouseAdMark"), nullptr);
 }

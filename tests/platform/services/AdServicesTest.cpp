@@ -1,6 +1,7 @@
 // The desktop ad network and analytics sink, and the settings that choose them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -166,6 +167,24 @@ TEST_F(TestAdNetworkTest, TheCloseButtonWorksInTheFirstFrameAndTheBackKeyClosesW
         EXPECT_EQ(engine().Find("TestInterstitial"), nullptr);
     }
     EXPECT_EQ(backs, 0);
+}
+
+// The close button takes a finger's press, 48 dp each way at least, also beside its smaller icon.
+TEST_F(TestAdNetworkTest, TheCloseButtonTakesAFingerSizedPress) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Restart(w, h);
+        TestAdNetwork& network = Install({0, false});
+        network.LoadInterstitial("pub-1/3");
+        network.ShowInterstitial();
+        const float dp = std::min(static_cast<float>(w) / TestAdNetwork::kDpWidth, static_cast<float>(h) / TestAdNetwork::kDpHeight);
+        Rect touch = RectOf("TestInterstitial/CloseButton"), icon = RectOf("TestInterstitial/CloseButton/CloseIcon");
+        EXPECT_GE(touch.width, 48 * dp);
+        EXPECT_GE(touch.height, 48 * dp);
+        // A press left of the icon and below it, inside the touch area.
+        TapAt({touch.x, touch.y, icon.x - touch.x, icon.y - touch.y});
+        EXPECT_FALSE(network.InterstitialShowing());
+    }
 }
 
 TEST_F(TestAdNetworkTest, TheFileSinkWritesOneLineAnEventWithNothingElse) {

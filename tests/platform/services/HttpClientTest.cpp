@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRegistry.h"
@@ -46,6 +47,19 @@ public:
             res.set_redirect("file:///etc/passwd");
         });
         server.Get("/to-binary", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/binary"); });
+        server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        // One version of a resource with both validators; a request naming it gets "not modified".
+        server.Get("/tagged", [this](const httplib::Request& req, httplib::Response& res) {
+            seenConditions.push_back(req.get_header_value("If-None-Match") + "|" +
+                                     req.get_header_value("If-Modified-Since") + "|" + req.get_header_value("X-Forged"));
+            res.set_header("ETag", "\"v1\"");
+            res.set_header("Last-Modified", "Wed, 01 Jan 2025 10:00:00 GMT");
+            if (req.get_header_value("If-None-Match") == "\"v1\"") {
+                res.status = 304;
+                return;
+            }
+            res.set_content("version one", "text/plain");
+        });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,6 +78,7 @@ public:
     }
 
     httplib::Server server;
+    std::vector<std::string> seenConditions;  // If-None-Match|If-Modified-Since|X-Forged of each /tagged request
     int port = 0;
     std::thread thread;
 };
@@ -83,8 +98,10 @@ protected:
 };
 
 TEST_F(HttpClientTest, BodyBytesArriveIntactAlsoThroughARedirect) {
-    for (const char* path : {"/binary", "/to-binary"}) {
-        auto r = engine().GetHttp().Get(server.Url(path));
+    // localhost is a name: looked up on a thread of its own, then handed over as an address.
+    std::string byName = "http://localhost:" + std::to_string(server.port) + "/to-binary";
+    for (std::string path : {server.Url("/binary"), server.Url("/to-binary"), byName}) {
+        auto r = engine().GetHttp().Get(path);
         EXPECT_FALSE(r->Done());
         StepUntilDone(r);
         EXPECT_EQ(r->error, "") << path;
@@ -115,6 +132,8 @@ TEST_F(HttpClientTest, FailuresEndWithTheirErrorText) {
         {server.Url("/big"), "larger than 1000 bytes"},
         {server.Url("/big-chunked"), "larger than 1000 bytes"},
         {server.Url("/to-file"), "rotocol"},
+        {server.Url("/loop"), "too many redirects"},
+        {"http://name.invalid/", "resolve"},
     };
     for (auto& c : cases) {
         auto r = engine().GetHttp().Get(c.url);
@@ -123,6 +142,35 @@ TEST_F(HttpClientTest, FailuresEndWithTheirErrorText) {
         EXPECT_LE(r->body.size(), 1000u) << c.url;
     }
     ::close(sock);
+}
+
+// Validators come back with the answer; sent again they get a 304 with no body. A validator that would add a
+// header line of its own is not sent.
+TEST_F(HttpClientTest, ConditionalRequestsGetNotModified) {
+    auto& http = engine().GetHttp();
+    auto first = http.Get(server.Url("/tagged"));
+    StepUntilDone(first);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_FALSE(first->NotModified());
+    EXPECT_EQ(first->received.etag, "\"v1\"");
+    EXPECT_EQ(first->received.lastModified, "Wed, 01 Jan 2025 10:00:00 GMT");
+
+    auto again = http.Get(server.Url("/tagged"), first->received);
+    StepUntilDone(again);
+    EXPECT_EQ(again->error, "");
+    EXPECT_EQ(again->status, 304);
+    EXPECT_TRUE(again->NotModified());
+    EXPECT_EQ(again->body, "");
+
+    auto forged = http.Get(server.Url("/tagged"), {"\"v1\"\r\nX-Forged: yes", ""});
+    StepUntilDone(forged);
+    EXPECT_EQ(forged->status, 200);
+    EXPECT_EQ(forged->body, "version one");
+    EXPECT_EQ(server.seenConditions, (std::vector<std::string>{
+                                         "||",
+                                         "\"v1\"|Wed, 01 Jan 2025 10:00:00 GMT|",
+                                         "||",
+                                     }));
 }
 
 TEST_F(HttpClientTest, OnlyWebAddressesAreFetched) {

@@ -76,3 +76,27 @@ TEST_F(SettingsTest, AValueOfTheWrongKindIsAnErrorNamingItsKeyAndNoValue) {
         EXPECT_TRUE(ErrorNaming(c.named)) << (logs.empty() ? "" : logs[0]);
     }
 }
+
+// A settings file adds to the shipped settings: what it does not name stays as shipped.
+TEST_F(SettingsTest, AFileGoesOverTheShippedSettingsObjectByObject) {
+    const auto shipped = nlohmann::json::parse(R"({
+        "houseAds": {"baseUrl": "http://ads.example.com", "appId": "skypop"},
+        "adNetwork": {"kind": "test", "bannerUnit": "b", "extra": {"a": 1, "b": 2}},
+        "analytics": {"sink": "file"},
+        "links": {"appA": "https://a.example.com"},
+        "voice": true})");
+    const auto file = nlohmann::json::parse(R"({
+        "houseAds": {"baseUrl": "http://127.0.0.1:8765"},
+        "adNetwork": {"extra": {"b": 3}},
+        "analytics": null,
+        "links": "not an object",
+        "voice": false,
+        "http": {"caFile": "ca.pem"}})");
+    EXPECT_EQ(eng::SettingsFile::Over(shipped, file), nlohmann::json::parse(R"({
+        "houseAds": {"baseUrl": "http://127.0.0.1:8765", "appId": "skypop"},
+        "adNetwork": {"kind": "test", "bannerUnit": "b", "extra": {"a": 1, "b": 3}},
+        "links": "not an object",
+        "voice": false,
+        "http": {"caFile": "ca.pem"}})"));
+    EXPECT_EQ(eng::SettingsFile::Over(shipped, nlohmann::json::object()), shipped);
+}

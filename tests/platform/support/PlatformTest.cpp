@@ -5,6 +5,8 @@
 
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/UIRect.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/runtime/EngineComponents.h"
 #include "platform/runtime/Flags.h"
@@ -60,10 +62,18 @@ void PlatformTest::StepSeconds(float seconds) {
 
 eng::Vec2 PlatformTest::ViewportOf(eng::GameObject* o) const {
     auto* cam = engine_->MainCamera();
-    if (!cam || !o) return {0.5f, 0.5f};
+    if (!o) return {0.5f, 0.5f};
+    auto* collider = o->GetComponent<eng::BoxCollider2D>();
+    auto* renderer = o->GetComponent<eng::SpriteRenderer>();
+    if (auto* ui = o->GetComponent<eng::UIRect>(); ui && !collider && !renderer) {
+        eng::Rect r = ui->ScreenRect();
+        return {(r.x + r.width / 2) / static_cast<float>(engine_->ScreenWidth()),
+                (r.y + r.height / 2) / static_cast<float>(engine_->ScreenHeight())};
+    }
+    if (!cam) return {0.5f, 0.5f};
     eng::Vec3 centre = o->Position();
-    if (auto* c = o->GetComponent<eng::BoxCollider2D>()) centre = c->WorldBounds().Center();
-    else if (auto* r = o->GetComponent<eng::SpriteRenderer>()) centre = r->GetBounds().Center();
+    if (collider) centre = collider->WorldBounds().Center();
+    else if (renderer) centre = renderer->GetBounds().Center();
     return eng::Vec2(cam->WorldToViewportPoint(centre));
 }
 

@@ -21,7 +21,7 @@ protected:
     void Restart(int width, int height, bool drawEveryFrame = false);
     void Step(int frames = 1);
     void StepSeconds(float seconds);
-    // A press on the object's collider (or renderer) centre in one frame, the release in the next.
+    // A press on the object's collider (or renderer, or UI rectangle) centre in one frame, the release in the next.
     void Tap(eng::GameObject* object);
     void Press(eng::GameObject* object);
     void Release(eng::GameObject* object);
