@@ -110,7 +110,9 @@ export function runNative(binary, args) {
   return execFileSync(binary, ["--headless", ...args], { stdio: ["ignore", "pipe", "pipe"], timeout: 120000 });
 }
 
+// The most recently built of the candidates (a release build left from before the last merge is not the game).
 export function findBinary(candidates) {
-  for (const c of candidates) if (fs.existsSync(path.join(root, c))) return path.join(root, c);
-  throw new Error(`none of ${candidates.join(", ")} is built`);
+  const built = candidates.map((c) => path.join(root, c)).filter((p) => fs.existsSync(p));
+  if (!built.length) throw new Error(`none of ${candidates.join(", ")} is built`);
+  return built.sort((a, b) => fs.statSync(b).mtimeMs - fs.statSync(a).mtimeMs)[0];
 }
