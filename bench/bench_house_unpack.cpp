@@ -1,7 +1,7 @@
-// The house-ad catalogue's unpacking, timed as the game does it: the frame in which the client takes a
-// finished download, stores "Ads.zip" and unpacks it into the data folder. A 50 MB archive against
-// `unzip -o -q` on the same file in the same run (the unpacking alone, and the whole frame, which stores
-// "Ads.zip" and the preferences too), and a typical catalogue's frame against an ordinary frame.
+// The house-ad catalogue's unpacking, timed as the game does it. The unpacking alone (on the worker) of a 30 MB
+// archive against `unzip -o -q` on the same file; and the longest frame of the title screen while that
+// catalogue (and a typical one) arrives, is stored and unpacked off the main thread until the views have taken
+// it, against the same title screen without ads for as many frames, in the same run.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +14,14 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "BenchScene.h"
 #include "CatalogueArchive.h"
 #include "ads/house/TaviAdsClient.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/BackgroundWork.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -62,38 +65,51 @@ struct Service {
     std::string url;
 };
 
-// Runs a client against the service until its download is handled; the time of that frame.
-double UnpackFrame(const std::string& url, const std::string& dataDir, double* ordinaryFrame = nullptr) {
+// The title screen, where the game fetches and unpacks its first catalogue, run frame by frame: with ads, from
+// the start until the catalogue is unpacked and the views have taken it; without ads (no service set), for as
+// many frames. The longest frame of the run, in seconds.
+struct ArrivalRun {
+    double longest = 0;
+    double longestPoll = 0;  // of it, the most spent taking bytes off the network (the HTTP poll)
+    int frames = 0;
+};
+
+ArrivalRun TitleScreen(const std::string& url, const std::string& dataDir, int frames = 0) {
     fs::remove_all(dataDir);
     eng::EngineOptions o;
     o.assetDir = SKYPOP_ASSET_DIR;
     o.dataDir = dataDir;
+    o.backend = std::make_unique<eng::HeadlessBackend>(540, 960, true);  // every frame drawn, as in a window
     eng::Engine engine(std::move(o));
-    engine.GetHttp().options.maxBytes = 96u << 20;  // above the shipped cap: the 50 MB archive must arrive whole
-    engine.SetSettings({{"houseAds", {{"baseUrl", url}, {"appId", "bench"}}}});
-    // The title scene, where the game unpacks its first catalogue; its other frames are the baseline.
+    engine.GetHttp().options.maxBytes = 96u << 20;  // above the shipped cap: the archive must arrive whole
+    if (!url.empty()) engine.SetSettings({{"houseAds", {{"baseUrl", url}, {"appId", "bench"}}}});
+    else engine.SetSettings(nlohmann::json::object());
     engine.LoadSceneNow("Home");
+    engine.Step(kFrame);  // the scene's first frame, the same in both runs, is not the one measured
     TaviAdsClient* client = engine.FindObjectsOfType<TaviAdsClient>().at(0);
-    std::vector<double> ordinary;
+    ArrivalRun run;
     auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline) {
-        bool before = client->isDownloading;
+        eng::BackgroundWork::CollectFinished();
         auto t0 = Clock::now();
+        engine.GetHttp().Poll();  // what the frame's own poll would do, timed apart
+        auto t1 = Clock::now();
         engine.Step(kFrame);
-        double t = Seconds(t0, Clock::now());
-        if (before && !client->isDownloading) {
-            for (int i = 0; i < 60; ++i) {
-                auto t1 = Clock::now();
-                engine.Step(kFrame);
-                ordinary.push_back(Seconds(t1, Clock::now()));
-            }
-            if (ordinaryFrame) *ordinaryFrame = Median(ordinary);
-            TaviAdsClient::ResetStatics();
-            return t;
+        auto t2 = Clock::now();
+        if (Seconds(t0, t2) > run.longest) {
+            run.longest = Seconds(t0, t2);
+            run.longestPoll = Seconds(t0, t1);
         }
-        if (client->isDownloading) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ++run.frames;
+        bool done = frames > 0 ? run.frames >= frames
+                               : !client->isDownloading && !TaviAdsClient::IsUnpacking() && eng::BackgroundWork::Pending() == 0;
+        if (done) {
+            TaviAdsClient::ResetStatics();
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    std::fprintf(stderr, "bench_house_unpack: the download did not end\n");
+    std::fprintf(stderr, "bench_house_unpack: the catalogue did not arrive\n");
     std::exit(1);
 }
 
@@ -140,10 +156,10 @@ int main() {
 
     char tmpl[] = "/tmp/skypop-bench-house-XXXXXX";
     std::string work = mkdtemp(tmpl);
-    // 50 MB: the catalogue and 25 pictures' worth of bytes that do not compress (as PNGs barely do).
+    // 30 MB: the catalogue and 15 pictures' worth of bytes that do not compress (as PNGs barely do).
     std::vector<std::pair<std::string, std::string>> entries = {{"Ads.json", "[]"}};
     std::mt19937 rnd(7);
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 15; ++i) {
         std::string data(2u << 20, '\0');
         for (auto& c : data) c = static_cast<char>(rnd());
         entries.emplace_back("picture-" + std::to_string(i) + ".png", std::move(data));
@@ -158,39 +174,39 @@ int main() {
     std::ofstream(work + "/big.zip", std::ios::binary) << *big;
     std::ofstream(work + "/typical.zip", std::ios::binary) << *typical;
 
-    std::vector<double> ours, theirs, unpacking, unzipped, typicalFrames, ordinaryFrames;
+    std::vector<double> unpacking, unzipped, arriving, noAds, typicalArriving, typicalNoAds, polls;
     for (int i = 0; i < 7; ++i) {
         unpacking.push_back(UnpackStored(work + "/big.zip", work + "/data"));
         unzipped.push_back(Unzip(work + "/big.zip", work + "/unzip"));
     }
-    {
-        Service service(work + "/big.zip");
-        for (int i = 0; i < 3; ++i) {
-            ours.push_back(UnpackFrame(service.url, work + "/data"));
-            theirs.push_back(Unzip(work + "/big.zip", work + "/unzip"));
-        }
-    }
-    {
-        Service service(work + "/typical.zip");
+    // Rounds interleave the game with ads and without, on as many frames.
+    for (auto [archive, with, without] : {std::tuple{"/big.zip", &arriving, &noAds},
+                                          std::tuple{"/typical.zip", &typicalArriving, &typicalNoAds}}) {
+        Service service(work + archive);
         for (int i = 0; i < 5; ++i) {
-            double ordinary = 0;
-            typicalFrames.push_back(UnpackFrame(service.url, work + "/data", &ordinary));
-            ordinaryFrames.push_back(ordinary);
+            ArrivalRun ads = TitleScreen(service.url, work + "/data");
+            with->push_back(ads.longest);
+            if (with == &arriving) polls.push_back(ads.longestPoll);
+            without->push_back(TitleScreen("", work + "/data", ads.frames).longest);
         }
     }
     fs::remove_all(work);
     char line[256];
-    std::snprintf(line, sizeof line, "50 MB archive: the client's unpacking %.1f ms, unzip -o -q %.1f ms, ratio %.2f",
-                  Median(unpacking) * 1e3, Median(unzipped) * 1e3, Median(unpacking) / Median(unzipped));
-    say(line);
-    std::snprintf(line, sizeof line, "50 MB archive (%.1f MB): unpacking frame %.1f ms, unzip -o -q %.1f ms, ratio %.2f",
-                  static_cast<double>(big->size()) / 1e6, Median(ours) * 1e3, Median(theirs) * 1e3,
-                  Median(ours) / Median(theirs));
+    std::snprintf(line, sizeof line, "%.0f MB archive: the client's unpacking %.1f ms, unzip -o -q %.1f ms, ratio %.2f",
+                  static_cast<double>(big->size()) / 1e6, Median(unpacking) * 1e3, Median(unzipped) * 1e3,
+                  Median(unpacking) / Median(unzipped));
     say(line);
     std::snprintf(line, sizeof line,
-                  "typical catalogue (%.2f MB): unpacking frame %.2f ms, ordinary Home frame %.3f ms, ratio %.0f",
-                  static_cast<double>(typical->size()) / 1e6, Median(typicalFrames) * 1e3,
-                  Median(ordinaryFrames) * 1e3, Median(typicalFrames) / Median(ordinaryFrames));
+                  "%.0f MB catalogue arriving: longest frame %.2f ms, the same title screen without ads %.2f ms, ratio %.2f",
+                  static_cast<double>(big->size()) / 1e6, Median(arriving) * 1e3, Median(noAds) * 1e3,
+                  Median(arriving) / Median(noAds));
+    say(line);
+    std::snprintf(line, sizeof line, "  of that longest frame, taking the bytes off the network: %.2f ms", Median(polls) * 1e3);
+    say(line);
+    std::snprintf(line, sizeof line,
+                  "typical catalogue (%.2f MB) arriving: longest frame %.2f ms, without ads %.2f ms, ratio %.2f",
+                  static_cast<double>(typical->size()) / 1e6, Median(typicalArriving) * 1e3, Median(typicalNoAds) * 1e3,
+                  Median(typicalArriving) / Median(typicalNoAds));
     say(line);
     return 0;
 }

@@ -1,5 +1,5 @@
-// The cross-promotion list (downloaded): any bytes are read as the tile reads them, to a list or a reason, and
-// the list written back for the log reads again as the same list.
+// The cross-promotion list (downloaded): any bytes are read as the tile reads them (depth and size capped), to a
+// list or a reason, and the list written back for the log reads again as the same list.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,14 +23,14 @@ bool Same(const std::vector<AppAdTavi>& a, const std::vector<AppAdTavi>& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzz::QuietLog(), true);
     (void)quiet;
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
-    } catch (const nlohmann::json::exception&) {
+    std::string why;
+    auto parsed = AppAdTaviList::Parse(std::string_view(reinterpret_cast<const char*>(data), size), why);
+    if (!parsed) {
+        if (why.empty()) __builtin_trap();
         return 0;
     }
-    (void)document.dump();  // the tile logs the document as it came
-    std::string why;
+    const nlohmann::json& document = *parsed;
+    (void)document.dump();  // the tile logs the document as it came, and a dump shows it
     auto list = AppAdTaviList::ReadAll(document, why);
     if (!list) {
         if (why.empty()) __builtin_trap();

@@ -21,12 +21,7 @@
 #include <thread>
 #include <vector>
 
-#ifndef SKYPOP_BINARY
-#define SKYPOP_BINARY "skypop"
-#endif
-#ifndef FLOOR_BINARY
-#define FLOOR_BINARY "bench_floor_window"
-#endif
+#include "process/Child.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -42,24 +37,10 @@ struct Run {
 // Runs argv with extra environment; once the first frame is shown, lets it run keepSeconds more and then asks
 // it to end (SIGTERM, which SDL turns into a quit); a run that shows no frame must end by itself.
 Run Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, double keepSeconds) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
     auto start = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) dup2(devnull, 1);
-        for (auto& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(fds[1]);
+    int logFd = -1;
+    pid_t pid = bench::StartWithLog(argv, env, logFd);
+    if (pid < 0) return {};
     Run run;
     std::string pending;
     bool termSent = false, open = true;
@@ -75,10 +56,10 @@ Run Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
             kill(pid, SIGTERM);
             termSent = true;
         }
-        pollfd p{fds[0], POLLIN, 0};
+        pollfd p{logFd, POLLIN, 0};
         if (poll(&p, 1, 5) <= 0) continue;
         char buf[4096];
-        ssize_t n = read(fds[0], buf, sizeof buf);
+        ssize_t n = read(logFd, buf, sizeof buf);
         if (n <= 0) {
             open = false;
             break;
@@ -90,21 +71,13 @@ Run Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
         }
         if (pending.size() > 65536) pending.erase(0, pending.size() - 256);
     }
-    close(fds[0]);
+    close(logFd);
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.peakMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
     return run;
-}
-
-double Median(std::vector<double> v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 void Row(const char* what, const char* unit, double value, const char* floorName, double floorValue) {
@@ -171,15 +144,17 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("medians of %d runs\n", runs);
-    Row("peak RSS, headless \"Main\" (10 s of play)", "MiB", Median(rssMain), "headless empty scene", Median(rssEmpty));
+    Row("peak RSS, headless \"Main\" (10 s of play)", "MiB", bench::Median(rssMain), "headless empty scene",
+        bench::Median(rssEmpty));
     if (display) {
-        Row("peak RSS, windowed \"Main\" (3 s of play)", "MiB", Median(rssWinMain), "bare SDL2 window + renderer",
-            Median(rssFloor));
-        std::printf("%-44s %9.1f MiB\n", "  windowed \"Main\" above the floor", Median(rssWinMain) - Median(rssFloor));
-        Row("exec to first frame, windowed \"Home\"", "ms", Median(msHome), "window + renderer + one present",
-            Median(msFloor));
-        Row("exec to first frame, windowed \"Main\"", "ms", Median(msMain), "window + renderer + one present",
-            Median(msFloor));
+        Row("peak RSS, windowed \"Main\" (3 s of play)", "MiB", bench::Median(rssWinMain),
+            "bare SDL2 window + renderer", bench::Median(rssFloor));
+        std::printf("%-44s %9.1f MiB\n", "  windowed \"Main\" above the floor",
+                    bench::Median(rssWinMain) - bench::Median(rssFloor));
+        Row("exec to first frame, windowed \"Home\"", "ms", bench::Median(msHome), "window + renderer + one present",
+            bench::Median(msFloor));
+        Row("exec to first frame, windowed \"Main\"", "ms", bench::Median(msMain), "window + renderer + one present",
+            bench::Median(msFloor));
     } else {
         std::printf("no display: the windowed rows are skipped (run under xvfb-run)\n");
     }

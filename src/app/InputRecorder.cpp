@@ -1,11 +1,13 @@
 #include "app/InputRecorder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 
-InputRecorder::InputRecorder(const std::string& path) {
+InputRecorder::InputRecorder(const std::string& path, float frameTime) : frameTime_(frameTime) {
     if (path.empty()) return;
     out_.open(path);
     if (!out_) {
@@ -18,7 +20,11 @@ InputRecorder::InputRecorder(const std::string& path) {
 void InputRecorder::Frame(eng::Engine& e) {
     if (!out_.is_open()) return;
     const eng::InputFrame& in = e.FrameInput();
-    long long frame = e.FrameCount();
+    if (e.FrameCount() != seenFrame_) {
+        seenFrame_ = e.FrameCount();
+        position_ = std::max(position_ + 1, std::llround(e.RealTime() / frameTime_));
+    }
+    long long frame = position_;
     if (e.Suspended() != away_) {
         // Going away adds no frame; the frame of coming back is the one that "window shown" runs.
         away_ = e.Suspended();

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <ctime>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -11,7 +13,9 @@
 
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Dump.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Preferences.h"
@@ -121,8 +125,9 @@ const char* ScriptRunner::Help() {
            "  tap-object NAME          tap the centre of the first active, visible object of that name\n"
            "  tap-tag TAG              ... of that tag\n"
            "  tap-component TYPE       ... with a component of that type\n"
-           "  wait-web FRAMES          run frames until no web request is in flight: at least one frame, at\n"
-           "                           most FRAMES and 60 seconds, or the run fails\n"
+           "  wait-web FRAMES          run frames until no web request is in flight, nor the unpacking or\n"
+           "                           decoding of what one brought: at least one frame, at most FRAMES and\n"
+           "                           60 seconds, or the run fails\n"
            "  back                     the back key, then one frame\n"
            "  pref-set-int KEY N       store an integer preference\n"
            "  pref-set-string KEY TEXT store a text preference\n"
@@ -186,9 +191,35 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
                        const std::function<void()>& afterFrame) {
     long long nextFinger = 1000;
     std::vector<long long> held;
+    // The longest frame in real time and in the main thread's own processor time, logged at the end: a frame
+    // that waits (for a decode, an unpacking, the network) shows there whatever the fixed frame time says. The
+    // processor time leaves out the time the thread was not running (a busy machine); the real time does not.
+    struct Longest {
+        double wall = 0, cpu = 0;
+        long long wallAt = 0, cpuAt = 0, frame = 0;
+        ~Longest() {
+            char line[128];
+            std::snprintf(line, sizeof line, "longest frame %.1f ms (frame %lld), of processor time %.1f ms (frame %lld)",
+                          wall * 1e3, wallAt, cpu * 1e3, cpuAt);
+            eng::Debug::Log(line);
+        }
+    } longest;
+    auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     auto frames = [&](long long n) {
         for (long long i = 0; i < n && !e.QuitRequested(); ++i) {
+            eng::BackgroundWork::CollectFinished();
+            auto t0 = std::chrono::steady_clock::now();
+            double c0 = threadSeconds();
             e.Step(dt);
+            double cpu = threadSeconds() - c0;
+            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ++longest.frame;
+            if (wall > longest.wall) longest.wall = wall, longest.wallAt = longest.frame;
+            if (cpu > longest.cpu) longest.cpu = cpu, longest.cpuAt = longest.frame;
             if (afterFrame) afterFrame();
         }
     };
@@ -241,7 +272,7 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
             const auto deadline = std::chrono::steady_clock::now() + kWebWaitLimit;
             for (int n = 1;; ++n) {
                 frames(1);
-                if (e.GetHttp().Pending() == 0 || e.QuitRequested()) break;
+                if ((e.GetHttp().Pending() == 0 && eng::BackgroundWork::Pending() == 0) || e.QuitRequested()) break;
                 if (n >= most || std::chrono::steady_clock::now() >= deadline)
                     return fail("web requests still in flight after " + std::to_string(n) + " frames");
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

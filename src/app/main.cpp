@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
             status = 1;
         } else if (cl->headless) {
             // A scripted run records too: its recording replays the same input frame by frame.
-            InputRecorder recorder(cl->record);
+            InputRecorder recorder(cl->record, cl->fixedDt);
             if (script.empty()) {
                 for (int i = 0; i < 60 && !engine.QuitRequested(); ++i) {
                     engine.Step(cl->fixedDt);
@@ -129,11 +129,9 @@ int main(int argc, char** argv) {
             }
             engine.Shutdown();
         } else {
-            InputRecorder recorder(cl->record);
+            InputRecorder recorder(cl->record, cl->fixedDt);
             Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
             while (!engine.QuitRequested()) {
-                // A minimised window sleeps until something happens instead of spinning.
-                if (engine.Suspended()) SDL_WaitEventTimeout(nullptr, 250);
                 Uint64 now = SDL_GetPerformanceCounter();
                 float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
                 last = now;
@@ -145,6 +143,9 @@ int main(int argc, char** argv) {
                     eng::FontLibrary::LoadInBackground();
                     eng::AudioSystem::AllowDevice();
                 }
+                // A frame that showed nothing new (or a minimised window) waits for an event or what is due next
+                // instead of spinning.
+                engine.WaitForNextFrame();
             }
             engine.Shutdown();
         }

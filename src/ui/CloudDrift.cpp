@@ -1,5 +1,7 @@
 #include "ui/CloudDrift.h"
 
+#include <algorithm>
+
 #include "platform/runtime/TypeBuilder.h"
 
 #include "platform/render/Camera.h"
@@ -13,7 +15,10 @@ void CloudDrift::Describe(eng::TypeBuilder<CloudDrift>& t) {
 
 void CloudDrift::Update() {
     eng::GameObject& o = GetGameObject();
-    o.localPosition.x += speed * eng::Engine::Instance().DeltaTime();
+    auto& e = eng::Engine::Instance();
+    double pace = std::clamp(1 - (e.SecondsSinceInput() - kSettleAfter) / kSettleTime, 0.0, 1.0);
+    if (pace <= 0) return;
+    o.localPosition.x += speed * static_cast<float>(pace) * e.DeltaTime();
     eng::Camera* cam = eng::Camera::Main();
     auto* r = o.GetComponent<eng::SpriteRenderer>();
     if (!cam || !r || !r->sprite) return;

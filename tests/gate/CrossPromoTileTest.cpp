@@ -8,6 +8,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Flags.h"
 #include "platform/runtime/Random.h"
+#include "support/HostilePictures.h"
 
 // The cross-promotion tile of "Home" against a list endpoint of the test's own.
 class CrossPromoTileTest : public GateTest {
@@ -184,5 +185,49 @@ TEST_F(CrossPromoTileTest, RandomizeWithLimitPicksOneOrTwoDistinctEntries) {
             sawDistinct |= i != j;
         }
         EXPECT_TRUE(sawLastRepeat && sawRepeat && sawDistinct) << n;
+    }
+}
+
+// Hostile answers of the list endpoint and of the picture host: nothing crashes, nothing is picked or shown
+// from them, and the game plays on. A list nested 60,000 deep is refused by its depth before any document is
+// built (writing one out for the log would overflow the stack); a list of megabytes is cut off while it arrives;
+// an SVG drawing behind a JPEG frame header is no JPEG; a progressive JPEG of thousands of scans is refused by
+// its scans, on the worker.
+TEST_F(CrossPromoTileTest, HostileListsAndPicturesAreRefused) {
+    server.Serve("/svg.jpg", SvgBehindJpegHeader());
+    server.Serve("/scans.jpg", ManyScanJpeg(1024, 1024));
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    const std::string entry = R"({"url": "https://apps.example.com/app/id1", "imagelink": ")" + server.Url("/a.png") + R"("})";
+    std::string long_ = "[";
+    while (long_.size() < (2u << 20)) long_ += entry + ",";
+    long_ += entry + "]";
+    auto one = [&](const std::string& picture) {
+        return R"([{"url": "https://apps.example.com/app/id1", "imagelink": ")" + server.Url(picture) + R"("}])";
+    };
+    struct Case {
+        const char* row;
+        std::string body;
+        bool picks;          // a pick is made (the list was read)
+        const char* logged;  // part of the line that says why nothing shows
+    } cases[] = {
+        {"1: an SVG behind a JPEG frame header", one("/svg.jpg"), true, "does not decode as JPEG"},
+        {"2: a list nested 60,000 deep", deep, false, "nested deeper than"},
+        {"3: a progressive JPEG of thousands of scans", one("/scans.jpg"), true, "more than 64 scans"},
+        {"8: a list of more than 1 MiB", long_, false, "larger than 1048576 bytes"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        eng::Flags::ResetAll();
+        logs.clear();
+        ShowHome(c.body);
+        ASSERT_TRUE(StepThroughBackgroundWork());
+        EXPECT_EQ(ContantsScript::adsList.has_value(), c.picks);
+        EXPECT_FALSE(ContantsScript::isPictureAdLoaded);
+        bool logged = false;
+        for (auto& l : logs) logged |= l.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(logged);
+        auto* tile = engine().Find("rotatingAd")->GetComponent<TaviAppsThumbAd>();
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->jsonResult != nullptr, c.picks) << "no document is kept from a refused list";
     }
 }

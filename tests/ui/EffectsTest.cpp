@@ -10,6 +10,7 @@
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
+#include "ui/CloudDrift.h"
 #include "ui/FadeInOutObject.h"
 #include "ui/PointScript.h"
 #include "ui/PopScript.h"
@@ -149,4 +150,24 @@ TEST_F(EffectsTest, AFrameAnimationFollowsTheSceneClock) {
     engine().timeScale = 0;
     Step(3);
     EXPECT_EQ(shown("z"), "sprites/digit-0.png");
+}
+
+// A screen left alone goes still so that it can stop drawing: the clouds drift until a minute after the last
+// press, slow to a stop within two seconds more, and set off again at the next press.
+TEST_F(EffectsTest, CloudsSettleOnAScreenLeftAloneAndDriftAgainAtAPress) {
+    GameObject* cloud = SpriteObject("Cloud", "sprites/cloud-1.png");
+    cloud->AddComponent<CloudDrift>()->speed = 0.01f;
+    auto x = [&] { return cloud->Position().x; };
+    StepSeconds(1);
+    float moving = x();
+    EXPECT_GT(moving, 0.005f);
+    StepSeconds(static_cast<float>(CloudDrift::kSettleAfter) - 2);
+    EXPECT_GT(x(), moving + 0.55f) << "still drifting at full pace until then";
+    StepSeconds(static_cast<float>(CloudDrift::kSettleTime) + 2);
+    float settled = x();
+    StepSeconds(5);
+    EXPECT_EQ(x(), settled);
+    Tap(engine().CreateObject("Nothing"));  // a press anywhere, on nothing
+    StepSeconds(1);
+    EXPECT_GT(x(), settled + 0.005f);
 }

@@ -1,6 +1,7 @@
 #include "ads/house/AppAdTavi.h"
 
 #include "platform/runtime/Log.h"
+#include "platform/services/BoundedJson.h"
 
 namespace AppAdTaviList {
 
@@ -12,6 +13,10 @@ std::string TextOf(const nlohmann::json& element, const char* key) {
 }
 
 }  // namespace
+
+std::optional<nlohmann::json> Parse(std::string_view text, std::string& error) {
+    return eng::ParseBoundedJson(text, error, {MaxDepth, MaxBytes});
+}
 
 AppAdTavi Read(const nlohmann::json& element) {
     return {TextOf(element, "url"), TextOf(element, "imagelink"), TextOf(element, "Bundleid")};

@@ -5,11 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services/BoundedJson.h"
+
 namespace HouseCatalogue {
 
 namespace {
 
 using nlohmann::json;
+
+// A list of flat objects: anything deeper is no catalogue.
+constexpr int kMaxDepth = 16;
 
 int32_t ReadInt(const json& o, const char* key) {
     auto it = o.find(key);
@@ -53,17 +58,13 @@ std::string ReadText(const json& o, const char* key) {
 }  // namespace
 
 std::optional<std::deque<AdInfoPtr>> Parse(std::string_view text, AdType type, std::string& problem) {
-    // The non-throwing parse still throws on a number too big to hold ("3E33333"): caught as damage too.
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception&) {
-        root = json(json::value_t::discarded);
-    }
-    if (root.is_discarded()) {
-        problem = "it is not valid JSON";
+    std::string why;
+    auto parsed = eng::ParseBoundedJson(text, why, {kMaxDepth, MaxBytes});
+    if (!parsed) {
+        problem = "it is " + why;
         return std::nullopt;
     }
+    const json& root = *parsed;
     if (!root.is_array()) {
         problem = "its top level is not a list";
         return std::nullopt;

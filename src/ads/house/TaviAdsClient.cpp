@@ -2,6 +2,9 @@
 
 #include "platform/runtime/TypeBuilder.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -13,6 +16,7 @@
 #include "core/Overlays.h"
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
+#include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Files.h"
@@ -65,23 +69,80 @@ void RaiseRefreshIfHeard() {
     if (TaviAdsClient::TaviAdsRefresh.ListenerCount() > 0) TaviAdsClient::TaviAdsRefresh.Raise();
 }
 
-// Files of the data folder that the game itself keeps, with the names it writes them through ("prefs.json.tmp")
-// and keeps damaged copies under ("prefs.json.damaged"): an archive must not replace them, nor take those names,
-// which would make every later save fail.
-bool IsGameFile(const std::string& entryName) {
-    std::string first = entryName.substr(0, entryName.find('/'));
-    for (const std::string own : {"prefs.json", "Ads.zip"})
+// Files of the data folder that the game itself keeps, with the names it writes them through ("prefs.json.tmp"),
+// keeps copies and damaged files under ("prefs.json.bak", "prefs.json.damaged") and marks the unpacked archive
+// with ("Ads.zip.unpacked"); and the unpacking's own temporaries in every folder. An archive must not replace,
+// shadow or take any of them: a folder named "prefs.json.tmp" makes every later save fail. Names are compared
+// normalised ("./prefs.json" is "prefs.json").
+bool IsGameFile(const std::string& path) {
+    std::string first = path.substr(0, path.find('/'));
+    for (const std::string own : {"prefs.json", "Ads.zip", "analytics.jsonl"})
         if (first == own || first.rfind(own + ".", 0) == 0) return true;
+    for (size_t start = 0; start < path.size();) {
+        if (path.compare(start, 11, ".unpacking-") == 0) return true;
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
     return false;
+}
+
+const char* const kUnpackedMark = "Ads.zip.unpacked";
+
+// What tells one stored Ads.zip from another: the mark beside a whole unpacking holds it.
+std::string ZipIdentity(const std::string& zipPath) {
+    struct stat st {};
+    if (::stat(zipPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
+}
+
+// One catalogue being stored and unpacked on the worker; the main thread takes its outcome in a later frame.
+struct UnpackJob : eng::BackgroundJob {
+    // In: the downloaded body (empty when the stored Ads.zip is unpacked again) and where it goes.
+    std::string body;
+    bool fresh = false;
+    std::string dataDir;
+    long long finishedAt = 0;  // when the download finished; for a stored archive, when it was stored
+    eng::HttpValidators validators;  // of the download, kept once it is unpacked whole
+    // Out, read once Finished().
+    bool whole = false;
+    std::vector<std::string> errors;  // for the log, in order
+};
+
+// The one unpacking under way or waiting to be taken, whichever client started it.
+std::shared_ptr<UnpackJob> unpacking;
+
+// Stores and unpacks on the worker: nothing here touches the engine.
+void RunUnpack(UnpackJob& job) {
+    std::string zipPath = eng::Files::Join(job.dataDir, "Ads.zip");
+    if (job.fresh && !eng::Files::WriteAtomic(zipPath, job.body)) {
+        job.errors.push_back("cannot write " + zipPath + ": the catalogue is not updated");
+        return;
+    }
+    job.body.clear();
+    job.body.shrink_to_fit();
+    if (!TaviAdsClient::UnpackInto(zipPath, job.dataDir, job.errors)) return;
+    // Only a whole unpacking is marked: a run killed half-way finds the mark missing and unpacks again.
+    if (!eng::Files::WriteAtomic(eng::Files::Join(job.dataDir, kUnpackedMark), ZipIdentity(zipPath)))
+        job.errors.push_back("cannot mark Ads.zip as unpacked: it is unpacked again at the next start");
+    job.whole = true;
 }
 
 }  // namespace
 
 void TaviAdsClient::Describe(eng::TypeBuilder<TaviAdsClient>& t) {
-    t.Field("TaviAdsAppId", &TaviAdsClient::TaviAdsAppId).State("isDownloading", &TaviAdsClient::isDownloading);
+    t.Field("TaviAdsAppId", &TaviAdsClient::TaviAdsAppId)
+        .State("isDownloading", &TaviAdsClient::isDownloading)
+        .State("isUnpacking", [](const TaviAdsClient&) { return nlohmann::json(TaviAdsClient::IsUnpacking()); });
 }
 
-void TaviAdsClient::Start() { CheckForUpdates(); }
+void TaviAdsClient::Start() {
+    TakeUnpacked();
+    CheckForUpdates();
+}
+
+bool TaviAdsClient::IsUnpacking() { return unpacking != nullptr; }
 
 std::string TaviAdsClient::CheckTimeText(long long epochSeconds) {
     auto t = static_cast<std::time_t>(epochSeconds);
@@ -126,6 +187,53 @@ void TaviAdsClient::ResetStatics() {
     currentThumbAd.reset();
     TaviAdsRefresh.Clear();
     lastCatalogueProblem.clear();
+    unpacking.reset();
+}
+
+void TaviAdsClient::StartUnpack(std::string body, long long finishedAt, const eng::HttpValidators& validators) {
+    auto job = std::make_shared<UnpackJob>();
+    job->validators = validators;
+    job->fresh = !body.empty() || finishedAt != 0;
+    job->body = std::move(body);
+    job->dataDir = eng::Engine::Instance().DataDir();
+    job->finishedAt = finishedAt;
+    unpacking = job;
+    eng::BackgroundWork::Run(job, [job] { RunUnpack(*job); });
+}
+
+bool TaviAdsClient::StoredArchiveNewer() {
+    const std::string& dataDir = eng::Engine::Instance().DataDir();
+    std::string zipPath = eng::Files::Join(dataDir, "Ads.zip");
+    std::string identity = ZipIdentity(zipPath);
+    if (identity.empty()) return false;
+    std::string mark;
+    eng::Files::ReadChecked(eng::Files::Join(dataDir, kUnpackedMark), 256, mark);
+    return mark != identity;
+}
+
+void TaviAdsClient::TakeUnpacked() {
+    if (!unpacking || !unpacking->Finished()) return;
+    auto job = std::move(unpacking);
+    for (const auto& e : job->errors) eng::Debug::LogError(e);
+    if (!job->whole) return;  // nothing stored: the next start unpacks or downloads again
+    auto& engine = eng::Engine::Instance();
+    long long at = job->finishedAt;
+    if (!job->fresh) {
+        // The archive of an earlier run, unpacked whole only now: its download finished when it was stored (or
+        // now, on a clock set back since).
+        struct stat st {};
+        at = engine.Now();
+        if (::stat(eng::Files::Join(engine.DataDir(), "Ads.zip").c_str(), &st) == 0) at = std::min<long long>(at, st.st_mtim.tv_sec);
+        auto stored = ReadCheckTime(eng::PlayerPrefs::GetString(kCheckTimeKey, ""));
+        if (stored && *stored >= at) at = 0;
+    }
+    if (at != 0) {
+        eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(at));
+        eng::PlayerPrefs::Save();
+    }
+    if (job->fresh) CatalogueValidators::Keep(engine.DataDir(), job->validators);
+    eng::Debug::Log("Will check again for ad updates in 24 hours");
+    RaiseRefreshIfHeard();
 }
 
 void TaviAdsClient::CheckForUpdates() {
@@ -139,7 +247,13 @@ void TaviAdsClient::CheckForUpdates() {
         else
             eng::Debug::Log(std::string(kCheckTimeKey) + " \"" + stored + "\" is not a date and time: the catalogue is due");
     }
-    if (24.0 - elapsedHours <= 0) {
+    if (unpacking) {
+        // A catalogue has just arrived and is being unpacked: it is this start's catalogue.
+    } else if (StoredArchiveNewer()) {
+        // A run ended while it unpacked: the whole archive beside the catalogue is unpacked again, not fetched.
+        eng::Debug::Log("Ads.zip was not unpacked whole: unpacking it again");
+        StartUnpack("", 0, {});
+    } else if (24.0 - elapsedHours <= 0) {
         const auto& settings = engine.Settings();
         std::string baseUrl, appId = TaviAdsAppId;
         auto houseAds = settings.find("houseAds");
@@ -169,6 +283,7 @@ void TaviAdsClient::CheckForUpdates() {
 }
 
 void TaviAdsClient::Update() {
+    TakeUnpacked();
     if (!isDownloading || !www || !www->Done()) return;
     auto request = std::move(www);
     isDownloading = false;
@@ -190,35 +305,34 @@ void TaviAdsClient::Update() {
     Downloaded(request->body, request->received);
 }
 
-void TaviAdsClient::Downloaded(const std::string& body, const eng::HttpValidators& validators) {
-    auto& engine = eng::Engine::Instance();
-    std::string zipPath = eng::Files::Join(engine.DataDir(), "Ads.zip");
-    if (!eng::Files::WriteAtomic(zipPath, body)) {
-        // Nothing is stored, so the next start of a client downloads again.
-        eng::Debug::LogError("cannot write " + zipPath + ": the catalogue is not updated");
-        return;
-    }
-    eng::PlayerPrefs::SetString(kCheckTimeKey, CheckTimeText(engine.Now()));
-    eng::PlayerPrefs::Save();
-    if (!Unpack(zipPath)) return;
-    CatalogueValidators::Keep(engine.DataDir(), validators);
-    eng::Debug::Log("Will check again for ad updates in 24 hours");
-    RaiseRefreshIfHeard();
+void TaviAdsClient::Downloaded(std::string& body, const eng::HttpValidators& validators) {
+    // Stored and unpacked on the worker; the check time is stored once the catalogue is unpacked whole, so that a
+    // run killed half-way neither shows a torn catalogue nor waits a day for the next.
+    StartUnpack(std::move(body), eng::Engine::Instance().Now(), validators);
 }
 
 bool TaviAdsClient::Unpack(const std::string& zipPath) {
-    const std::string& dataDir = eng::Engine::Instance().DataDir();
+    std::vector<std::string> errors;
+    bool whole = UnpackInto(zipPath, eng::Engine::Instance().DataDir(), errors);
+    for (const auto& e : errors) eng::Debug::LogError(e);
+    return whole;
+}
+
+bool TaviAdsClient::UnpackInto(const std::string& zipPath, const std::string& dataDir, std::vector<std::string>& errors) {
     eng::ZipExtractOptions options;
     options.makeFolders = true;
-    options.accept = [](const eng::ZipEntry& entry) {
+    options.files = {"Ads.json"};
+    // The catalogue goes in place last: whoever reads it finds its pictures there already.
+    options.placeLast = "Ads.json";
+    options.accept = [&errors](const eng::ZipEntry& entry) {
         std::string shown = eng::PrintableName(entry.name);
         std::printf("%s\n", shown.c_str());
         if (!entry.refused.empty()) {
-            eng::Debug::LogError("archive entry " + shown + " left out: " + entry.refused);
+            errors.push_back("archive entry " + shown + " left out: " + entry.refused);
             return false;
         }
-        if (IsGameFile(entry.name)) {
-            eng::Debug::LogError("archive entry " + shown + " left out: the game keeps a file of that name");
+        if (IsGameFile(entry.path)) {
+            errors.push_back("archive entry " + shown + " left out: the game keeps a file of that name");
             return false;
         }
         return true;
@@ -226,16 +340,17 @@ bool TaviAdsClient::Unpack(const std::string& zipPath) {
     // Read from the stored file a piece at a time, each file unpacked to a fresh temporary and put in place.
     auto result = eng::ExtractSafely(eng::ZipFilePath{zipPath}, dataDir, options);
     std::fflush(stdout);
+    for (const auto& r : result.refused) errors.push_back("archive entry left out: " + eng::PrintableName(r));
     if (!result.failedFolder.empty()) {
-        eng::Debug::LogError("cannot unpack Ads.zip: the folder " + eng::PrintableName(result.failedFolder) + " cannot be made");
+        errors.push_back("cannot unpack Ads.zip: the folder " + eng::PrintableName(result.failedFolder) + " cannot be made");
         return false;
     }
     if (!result.failedEntry.empty()) {
-        eng::Debug::LogError("cannot unpack Ads.zip: " + eng::PrintableName(result.failedEntry) + " cannot be written");
+        errors.push_back("cannot unpack Ads.zip: " + eng::PrintableName(result.failedEntry) + " cannot be written");
         return false;
     }
     if (!result.error.empty()) {
-        eng::Debug::LogError("cannot unpack Ads.zip: " + result.error);
+        errors.push_back("cannot unpack Ads.zip: " + result.error);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/house/AdInfo.h"
 #include "platform/runtime/Component.h"
@@ -53,6 +54,10 @@ class TaviAdsClient : public eng::Component {
     // Unpacks the stored archive into the data folder, leaving out refused entries and the game's own files;
     // every entry's name goes to standard output. False (logged) when the unpacking stopped early.
     static bool Unpack(const std::string& zipPath);
+    // The same into dataDir, on any thread: what would be logged is added to errors instead.
+    static bool UnpackInto(const std::string& zipPath, const std::string& dataDir, std::vector<std::string>& errors);
+    // A catalogue is being stored and unpacked on the worker (or has been, and no client has taken it yet).
+    static bool IsUnpacking();
     // Everything process-wide back to the start of a run (tests start many runs in one process).
     static void ResetStatics();
 
@@ -61,5 +66,12 @@ private:
     static void PopulateThumbAdList();
     static void PopulateFullscreenAdList();
     void CheckForUpdates();
-    void Downloaded(const std::string& body, const eng::HttpValidators& validators);
+    void Downloaded(std::string& body, const eng::HttpValidators& validators);
+    // A body downloaded at finishedAt (seconds) is stored as Ads.zip and unpacked, and its validators kept once
+    // it is whole; an empty body with 0 unpacks the stored Ads.zip again.
+    static void StartUnpack(std::string body, long long finishedAt, const eng::HttpValidators& validators);
+    // The stored Ads.zip is not the one the last whole unpacking marked.
+    static bool StoredArchiveNewer();
+    // Takes a finished unpacking: its errors are logged; a whole one stores the check time and refreshes the views.
+    static void TakeUnpacked();
 };

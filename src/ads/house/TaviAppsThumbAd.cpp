@@ -15,6 +15,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
+#include "platform/services/CappedGet.h"
 #include "platform/services/ImageDownload.h"
 
 namespace {
@@ -66,7 +67,7 @@ void TaviAppsThumbAd::getAppAdsJSON() {
 }
 
 eng::Routine TaviAppsThumbAd::GetRequest(std::string uri) {
-    auto request = eng::Engine::Instance().GetHttp().Get(uri);
+    auto request = eng::GetCapped(eng::Engine::Instance().GetHttp(), uri, AppAdTaviList::MaxBytes);
     eng::WaitUntil finished{[request] { return request->Done(); }};
     co_await finished;
     if (!request->error.empty()) {
@@ -75,16 +76,15 @@ eng::Routine TaviAppsThumbAd::GetRequest(std::string uri) {
     }
     eng::Debug::Log("JSON Received Sucessfully");
     eng::Debug::Log(OneLine(request->body));
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(request->body);
-    } catch (const nlohmann::json::exception& e) {
-        eng::Debug::LogOnce("cross-promotion list is not valid JSON, no app is picked: " + std::string(e.what()));
+    std::string why;
+    auto parsed = AppAdTaviList::Parse(request->body, why);
+    if (!parsed) {
+        eng::Debug::LogOnce("cross-promotion list is " + why + ", no app is picked");
         co_return;
     }
-    jsonResult = std::make_shared<const nlohmann::json>(document);
+    jsonResult = std::make_shared<const nlohmann::json>(std::move(*parsed));
+    const nlohmann::json& document = *jsonResult;
     eng::Debug::Log(OneLine(document.dump()));
-    std::string why;
     auto list = AppAdTaviList::ReadAll(document, why);
     if (!list) {
         eng::Debug::LogOnce("cross-promotion list is not a list of apps, no app is picked: " + why);
@@ -104,6 +104,12 @@ eng::Routine TaviAppsThumbAd::LoadImage(std::string url) {
     co_await finished;
     std::string why;
     auto texture = eng::TextureFromDownload(*request, kPictureLimits, why);
+    if (texture) {
+        // Decoded on the worker: the routine waits for the pixels, the frames do not.
+        eng::WaitUntil decoded{[texture] { return eng::PictureArrived(*texture) != eng::PictureState::arriving; }};
+        co_await decoded;
+        if (eng::PictureArrived(*texture, &why) != eng::PictureState::ready) texture.reset();
+    }
     if (!texture) {
         eng::Debug::Log("cross-promotion picture " + OneLine(url) + " is not shown: " + why);
         co_return;

@@ -38,6 +38,12 @@ void TaviFullScreenAd::Start() {
     }
 }
 
+void TaviFullScreenAd::Update() {
+    if (closed_ || !adInfo || adInfo->Picture() != eng::PictureState::refused) return;
+    GetGameObject().SetActive(false);
+    Close(false);
+}
+
 void TaviFullScreenAd::CloseAd() { Close(true); }
 
 void TaviFullScreenAd::AdClicked() {

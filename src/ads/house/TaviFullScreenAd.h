@@ -22,6 +22,8 @@ public:
 
     // When the overlay starts: stops time and shows the picture.
     void Start() override;
+    // Every frame: a picture refused while it was decoded closes the overlay, as no ad.
+    void Update() override;
     // The close button (and AdClicked): time back, the overlay gone, the caller told.
     void CloseAd();
     // The picture: opens the ad's link, then closes.

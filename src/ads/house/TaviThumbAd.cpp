@@ -67,16 +67,36 @@ void TaviThumbAd::ShowAd() {
     bool shown = worldSprite || uiSprite;
     // An ad whose picture cannot be shown is as no ad: an empty view must not open a dialog.
     if (!shown) adInfo.reset();
+    arriving_ = shown;
+    ShowMarks(false);  // the mark and the frame come with the picture's pixels
+    Update();
+}
+
+void TaviThumbAd::ShowMarks(bool shown) {
     if (eng::GameObject* mark = adMark.Get()) mark->SetActive(shown);
     // Only the frame's own picture: the frame object carries the view.
     if (eng::GameObject* frame = adFrame.Get())
         if (auto* picture = frame->GetComponent<eng::SpriteRenderer>()) picture->SetEnabled(shown);
 }
 
+void TaviThumbAd::Update() {
+    if (!arriving_ || !adInfo) return;
+    auto state = adInfo->Picture();
+    if (state == eng::PictureState::arriving) return;
+    arriving_ = false;
+    bool shown = state == eng::PictureState::ready;
+    if (!shown) {
+        adInfo.reset();
+        if (auto* renderer = GetGameObject().GetComponent<eng::SpriteRenderer>()) renderer->sprite = nullptr;
+        if (auto* image = GetGameObject().GetComponent<eng::UIImage>()) image->SetEnabled(false);
+    }
+    ShowMarks(shown);
+}
+
 void TaviThumbAd::OnMouseUp() { Released(); }
 
 void TaviThumbAd::Released() {
-    if (BalloonSpawner::currentState != GameStates::Playing || !adInfo) return;
+    if (BalloonSpawner::currentState != GameStates::Playing || !adInfo || arriving_) return;
     TaviAdsClient::ConfirmThumbAd(adInfo);
     BalloonSpawner::currentState = GameStates::Paused;
 }

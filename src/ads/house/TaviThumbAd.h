@@ -22,12 +22,15 @@ class TaviThumbAd : public eng::Component {
 private:
     AdInfoPtr adInfo;
     int subscription_ = 0;
+    bool arriving_ = false;  // the ad's picture is still being decoded: not shown, not tappable
 
 public:
     static void Describe(eng::TypeBuilder<TaviThumbAd>& t);
 
     // When it starts: listens to TaviAdsRefresh and shows the first ad.
     void Start() override;
+    // Every frame: a picture that has arrived shows its mark; one refused leaves the view empty.
+    void Update() override;
     // A press that began on the object's collider ends.
     void OnMouseUp() override;
 
@@ -35,6 +38,8 @@ public:
 
 private:
     void ShowAd();
+    // The "Ad" mark and the frame, shown with a picture that is there.
+    void ShowMarks(bool shown);
     void client_TaviAdsPopulated();
     void Released();
 };

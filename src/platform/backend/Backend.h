@@ -20,6 +20,12 @@ public:
     // A headless run draws only when a screenshot asks for it.
     virtual bool DrawsEveryFrame() const = 0;
     virtual bool Headless() const = 0;
+    // Between two frames when the last one had nothing new to show: returns when a platform event is waiting
+    // (left for PollEvents) or after `seconds`, whichever comes first. A backend whose platform calls each frame
+    // itself (a browser) or that has no events (headless) returns at once.
+    virtual void WaitForEvent(double seconds) { (void)seconds; }
+    // Ends a WaitForEvent now; any thread may call it (work finished off the main thread).
+    virtual void Wake() {}
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime/Log.h"
 
@@ -104,6 +105,9 @@ void SdlBackend::PollEvents(InputFrame& f) {
                     default: break;
                 }
                 break;
+            // A phone's GL context can be lost in the background; a still screen must be drawn again.
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: f.redraw = true; break;
             case SDL_KEYDOWN:
                 if (ev.key.repeat) break;
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) f.backDown = true;
@@ -137,6 +141,18 @@ void SdlBackend::ToggleFullscreen() {
 }
 
 void SdlBackend::Present() { SDL_RenderPresent(renderer_); }
+
+void SdlBackend::WaitForEvent(double seconds) {
+    // Rounded up: a wake a little early would only find nothing due and wait again.
+    int ms = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 10.0) * 1000.0));
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);  // a null event leaves it in the queue
+}
+
+void SdlBackend::Wake() {
+    SDL_Event ev{};
+    ev.type = SDL_USEREVENT;  // read and dropped by PollEvents; it is only there to end the wait
+    SDL_PushEvent(&ev);
+}
 
 void SdlBackend::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) Debug::LogError("could not open link " + url + ": " + SDL_GetError());

@@ -23,6 +23,8 @@ public:
     void OpenURL(const std::string& url) override;
     bool DrawsEveryFrame() const override { return true; }
     bool Headless() const override { return false; }
+    void WaitForEvent(double seconds) override;
+    void Wake() override;
 
     // F11 and alt+enter: between a window and the whole screen.
     void ToggleFullscreen();

@@ -19,13 +19,14 @@ struct InputFrame {
     bool quit = false;        // the window was closed
     bool background = false;  // the app went to the background
     bool resized = false;
+    bool redraw = false;  // what the screen showed is gone (the renderer was reset): the next frame draws
     // The window was minimised or hidden / came back. A frame may carry both; they apply in that order.
     bool hidden = false;
     bool shown = false;
     // Empties it for the next frame, keeping the storage of the pointer list.
     void Clear() {
         pointers.clear();
-        backDown = quit = background = resized = hidden = shown = false;
+        backDown = quit = background = resized = redraw = hidden = shown = false;
     }
 };
 

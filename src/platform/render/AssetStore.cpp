@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/render/CodeTextures.h"
 #include "platform/render/DecodeWorkers.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/services/AudioSystem.h"
@@ -261,6 +262,11 @@ void AssetStore::DecodeAhead(const std::string& root, const std::string& scene, 
     }
 }
 
+std::uint64_t Texture::NextSerial() {
+    static std::atomic<std::uint64_t> next{1};  // pictures may be made on worker threads
+    return next++;
+}
+
 Texture::~Texture() {
     if (decoding.valid())
         if (SDL_Surface* s = decoding.get()) SDL_FreeSurface(s);
@@ -316,6 +322,7 @@ std::shared_ptr<Texture> AssetStore::LoadTexture(const std::string& path) {
 }
 
 SDL_Surface* AssetStore::Pixels(Texture& t, int detail) {
+    if (t.arriving && PictureArrived(t) == PictureState::arriving) return nullptr;  // not waited for
     if (t.missing) return nullptr;
     const int want = t.ScaleFor(detail);
     if (!t.surface && t.decoding.valid()) t.surface = t.decoding.get();

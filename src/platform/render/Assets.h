@@ -36,6 +36,10 @@ struct Texture {
     bool missing = false;  // no file or no picture in it: nothing is drawn
     bool opaque = false;   // every pixel fully covers: drawn without blending when not faded
     std::future<SDL_Surface*> decoding;  // a warm-up under way
+    // A picture from outside whose pixels are still being decoded on the worker (CodeTextures.h): not drawn,
+    // and never waited for, until they are there. Why it was refused, once it was.
+    std::shared_ptr<struct PictureArrival> arriving;
+    std::string refusal;
     // Pixels that were shown (or guessed to be, by a decode ahead) and are not shown in a later frame are let go;
     // what was warmed up for the scene is kept, as it is coming.
     bool releasable = false;
@@ -49,7 +53,11 @@ struct Texture {
     int coverColumns = 0;
     int coverScale = 1;  // full pixels per pixel of what the cover was made from (cells stay in full pixels)
     unsigned coverStamp = 0;  // changes whenever cover is made again
-    bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid()); }
+    bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid() || arriving); }
+    // Never the same for two pictures, as an address may be once the first is gone: a frame that shows another
+    // picture in the same place is a changed frame.
+    const std::uint64_t serial = NextSerial();
+    static std::uint64_t NextSerial();
     ~Texture();
 };
 

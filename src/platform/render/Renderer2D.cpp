@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CodeTextures.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
@@ -285,6 +288,20 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& s
     SDL_RenderGeometry(r, tex, v, 4, idx, 6);
 }
 
+// Where a sprite's corners land on the screen, in the order DrawQuad takes them.
+void Corners(const Camera& cam, const SpriteRenderer& s, float screenHeight, SDL_FPoint pts[4]) {
+    const Sprite& sp = *s.sprite;
+    Vec2 size = sp.WorldSize();
+    float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
+    glm::mat4 m = s.GetGameObject().LocalToWorld();
+    int i = 0;
+    for (float y : {y0, y0 + size.y})
+        for (float x : {x0, x0 + size.x}) {
+            Vec3 sc = cam.WorldToScreenPoint(Vec3(m * glm::vec4(x, y, 0, 1)));
+            pts[i++] = {sc.x, screenHeight - sc.y};
+        }
+}
+
 }  // namespace
 
 void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
@@ -312,16 +329,8 @@ void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
         SDL_Texture* tex = TextureFor(*sp.texture, r, trim, detail_);
         if (!tex) continue;
         if (trim && sp.outline.stamp != sp.texture->coverStamp) MakeOutline(sp);
-        Vec2 size = sp.WorldSize();
-        float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
-        glm::mat4 m = s->GetGameObject().LocalToWorld();
         SDL_FPoint pts[4];
-        int i = 0;
-        for (float y : {y0, y0 + size.y})
-            for (float x : {x0, x0 + size.x}) {
-                Vec3 sc = cam->WorldToScreenPoint(Vec3(m * glm::vec4(x, y, 0, 1)));
-                pts[i++] = {sc.x, h - sc.y};
-            }
+        Corners(*cam, *s, h, pts);
         DrawQuad(r, tex, *sp.texture, sp.rect, pts, s->color, s->flipX, trim ? &sp.outline : nullptr);
     }
 }
@@ -352,6 +361,101 @@ void Renderer2D::Draw(Engine& e, SDL_Renderer* r) {
     e.GetAssets().SetDetail(detail_);
     DrawSprites(e, r);
     DrawUI(e, r);
+}
+
+namespace {
+
+// FNV-1a over the bytes of what a frame shows.
+class FrameHash {
+public:
+    template <class T>
+    void Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
+    void Text(const std::string& s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+    void Picture(const SpritePtr& sprite) {
+        const Texture* t = sprite ? sprite->texture.get() : nullptr;
+        Add(t ? t->serial : 0);
+        if (!t) return;
+        Add(t->Drawable());
+        // A picture decoded on the worker changes the frame when its pixels land, whoever looks at it.
+        Add(PictureStillArriving(*t));
+        Add(sprite->rect);
+    }
+    std::uint64_t Value() const { return h_; }
+
+private:
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h_ ^= b[i];
+            h_ *= 1099511628211ull;
+        }
+    }
+    std::uint64_t h_ = 14695981039346656037ull;
+};
+
+}  // namespace
+
+std::uint64_t Renderer2D::Digest(Engine& e, SDL_Renderer* r) const {
+    FrameHash hash;
+    // What Draw chooses by the renderer and its output (a resize changes the level of detail, say).
+    SDL_RendererInfo info{};
+    const bool gpu = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(r, &ow, &oh) != 0) ow = oh = 0;
+    hash.Add(gpu);
+    hash.Add(ow);
+    hash.Add(oh);
+    hash.Add(trimMargins);
+    hash.Add(detail);
+    const int sh = e.ScreenHeight();
+    hash.Add(e.ScreenWidth());
+    hash.Add(sh);
+    Camera* cam = e.MainCamera();
+    hash.Add(cam ? cam->GetGameObject().Id() : 0);
+    if (cam) hash.Add(cam->backgroundColor);
+    // Every sprite that may be drawn, in the list's order: with its sorting keys and its object's id this
+    // gives the order the frame sorts them in, and its corners on the screen take in the camera as well.
+    for (auto* s : e.renderers) {
+        if (!s->IsActiveAndEnabled() || !s->sprite || !s->sprite->texture) continue;
+        hash.Add(s->GetGameObject().Id());
+        hash.Picture(s->sprite);
+        hash.Add(s->color);
+        hash.Add(s->sortingOrder);
+        hash.Add(s->flipX);
+        hash.Add(s->GetGameObject().Position().z);
+        if (!cam) continue;
+        SDL_FPoint pts[4];
+        Corners(*cam, *s, static_cast<float>(sh), pts);
+        hash.Add(pts);
+    }
+    for (auto* rect : e.uiRects) {
+        GameObject& o = rect->GetGameObject();
+        if (!o.ActiveInHierarchy()) continue;
+        Canvas* canvas = rect->GetCanvas();
+        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+        hash.Add(o.Id());
+        hash.Add(canvas->sortingOrder);
+        Rect rc = rect->ScreenRect();
+        hash.Add(rc);
+        if (auto* img = o.GetComponent<UIImage>(); img && img->IsEnabled()) {
+            hash.Picture(img->sprite);
+            hash.Add(img->color);
+            if (img->sprite && img->sprite->texture) hash.Add(img->DrawRect(rc));
+        }
+        if (auto* text = o.GetComponent<UIText>(); text && text->IsEnabled()) {
+            hash.Text(text->text);
+            hash.Add(text->fontSize * canvas->ScaleFactor());
+            hash.Add(text->color);
+            hash.Text(text->alignment);
+        }
+    }
+    return hash.Value();
 }
 
 // Pictures nothing shows any more (a card tapped away, a board closed, a guess of the decode ahead that the first

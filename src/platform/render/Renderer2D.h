@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ class Renderer2D {
 public:
     Renderer2D() { sprites_.reserve(256); }
     void Draw(Engine& engine, SDL_Renderer* renderer);
+    // What Draw would put on the screen now, as a number: two frames with the same digest look the same, so the
+    // second need not be drawn. It takes in more than is drawn (hidden sprites' places, say), never less.
+    std::uint64_t Digest(Engine& engine, SDL_Renderer* renderer) const;
     // On a GPU, sprites are drawn without their clear margins (their outline); off draws whole rectangles,
     // for comparing the two.
     bool trimMargins = true;

@@ -9,14 +9,18 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
 #include "platform/services/VoiceChannel.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/services/BoundedJson.h"
 #include "platform/services/Files.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Contract.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Preferences.h"
@@ -33,6 +37,9 @@
 namespace eng {
 
 static Engine* gEngine = nullptr;
+// The backend that Wake reaches from other threads, for as long as it is there.
+static std::mutex gWakeLock;
+static Backend* gWakeTarget = nullptr;
 
 double GameClockNow() { return gEngine ? gEngine->GameTime() : 0; }
 long long FrameClockNow() { return gEngine ? gEngine->FrameCount() : 0; }
@@ -60,12 +67,13 @@ std::string Engine::DefaultAssetDir() {
 static Json ReadJsonFile(const std::string& path, const char* what) {
     auto text = Files::Read(path, 4u << 20);
     if (!text) return nullptr;
-    try {
-        return Json::parse(*text);
-    } catch (const Json::exception& e) {
-        Debug::LogError(std::string(what) + " " + path + " is not valid JSON: " + e.what());
+    std::string why;
+    auto parsed = ParseBoundedJson(*text, why);
+    if (!parsed) {
+        Debug::LogError(std::string(what) + " " + path + " is " + why);
         return nullptr;
     }
+    return std::move(*parsed);
 }
 
 Engine::Engine(EngineOptions options)
@@ -73,6 +81,11 @@ Engine::Engine(EngineOptions options)
     SKY_CONTRACT(!gEngine, "one engine at a time: the previous one is still there");
     gEngine = this;
     backend_ = options.backend ? std::move(options.backend) : std::make_unique<HeadlessBackend>(540, 960, false);
+    {
+        std::lock_guard<std::mutex> lock(gWakeLock);
+        gWakeTarget = backend_.get();
+    }
+    framesAskedAt_.reserve(64);
     audio_ = std::make_unique<AudioSystem>(options.audio);
     voice_ = std::make_unique<VoiceChannel>(*audio_, backend_->Headless());
     // What a prompt said belonged to the screen before: the new one speaks for itself.
@@ -131,6 +144,10 @@ void Engine::SetSettings(Json s) {
 }
 
 Engine::~Engine() {
+    {
+        std::lock_guard<std::mutex> lock(gWakeLock);
+        if (gWakeTarget == backend_.get()) gWakeTarget = nullptr;
+    }
     // Objects go with their OnDestroy, as with a scene unload; the app-quit calls belong to Shutdown.
     for (auto& o : objects_)
         if (!o->Parent()) Destroy(o.get());
@@ -197,6 +214,7 @@ void Engine::Step(float realDt) {
         return;
     }
     FrameMark mark(inFrame_);
+    presented_ = false;
     // 1. Platform events, with those that a script or test injected. They are read before time moves on,
     // so that a frame in which the window goes away adds no game time.
     frameInput_.Clear();
@@ -223,6 +241,8 @@ void Engine::Step(float realDt) {
         Debug::Log("the window is back: the game goes on");
         SendApplicationPause(false);
     }
+    // What was on the screen may be gone (a new size, a window uncovered, an app back from the background).
+    if (frameInput_.resized || frameInput_.redraw || frameInput_.shown) redraw_ = true;
     if (suspended_) return;
 
     // Decided once, so that a cover closed during this frame still holds the app for the rest of it.
@@ -233,6 +253,10 @@ void Engine::Step(float realDt) {
     deltaTime_ = cover ? 0.0f : dt * timeScale;
     realTime_ += dt;
     gameTime_ += deltaTime_;
+    framesAskedAt_.erase(
+        std::remove_if(framesAskedAt_.begin(), framesAskedAt_.end(), [&](double at) { return at <= realTime_; }),
+        framesAskedAt_.end());
+    if (!frameInput_.pointers.empty() || frameInput_.backDown) lastInputTime_ = realTime_;
     audio_->now = realTime_;
     audio_->Poll();
     voice_->Poll(cover != nullptr);
@@ -247,10 +271,7 @@ void Engine::Step(float realDt) {
             onBack();
         }
         DeliverPointers(cover);
-        if (backend_->DrawsEveryFrame()) {
-            Draw();
-            backend_->Present();
-        }
+        if (backend_->DrawsEveryFrame()) DrawIfChanged();
         DestroyMarked();
         DropEmptyScenes();
         return;
@@ -265,15 +286,65 @@ void Engine::Step(float realDt) {
     tweens_.Advance(deltaTime_);           // 7
     ComputeVisibility();                   // 8
     if (timeScale > 0) assets_->StartAnnounced();
-    if (backend_->DrawsEveryFrame()) {     // 9
-        Draw();
-        backend_->Present();
-    }
+    if (backend_->DrawsEveryFrame()) DrawIfChanged();  // 9
     DestroyMarked();                       // 10
     DropEmptyScenes();
 }
 
+void Engine::DrawIfChanged() {
+    SDL_Renderer* r = backend_->Renderer();
+    if (!r) return;
+    std::uint64_t digest = renderer2d_->Digest(*this, r);
+    if (!redraw_ && digest == shownDigest_) return;
+    renderer2d_->Draw(*this, r);
+    backend_->Present();
+    shownDigest_ = digest;
+    redraw_ = false;
+    presented_ = true;
+}
+
+double Engine::IdleSeconds() const {
+    if (quitRequested_ || presented_) return 0;
+    if (suspended_) return kIdleWaitMax;  // only an event brings the window back
+    double wait = kIdleWaitMax;
+    auto within = [&](double seconds) { wait = std::min(wait, seconds); };
+    for (double at : framesAskedAt_) within(at - realTime_);
+    if (http_->Pending() > 0) within(0);  // a finished request is seen by polling
+    if (BackgroundWork::Pending() > 0) within(0);  // so is an unpack or a decode on the worker
+    if (Cover()) return std::max(wait, kFramePeriod);  // nothing else moves under a cover
+    if (!pendingLoads_.empty() || startDue_) within(0);
+    bool everyFrame = false;
+    double due = scheduler_.NextDue(everyFrame);
+    if (everyFrame) within(0);
+    if (timeScale > 0) {
+        if (tweens_.Count() > 0) within(0);
+        if (due < std::numeric_limits<double>::infinity()) within((due - gameTime_) / timeScale);
+    }
+    // A call due now waits for the next display frame, as it would in a frame that presented.
+    return std::max(wait, kFramePeriod);
+}
+
+void Engine::RequestFrameAt(double realTime) {
+    if (!(realTime < std::numeric_limits<double>::infinity())) return;
+    // Asked again every frame until it comes (a prompt's end), it is kept once.
+    if (std::find(framesAskedAt_.begin(), framesAskedAt_.end(), realTime) != framesAskedAt_.end()) return;
+    if (framesAskedAt_.size() >= 64) {
+        // Only the earliest matters for the next wait: the latest gives way, and a component that still needs
+        // it asks again.
+        auto latest = std::max_element(framesAskedAt_.begin(), framesAskedAt_.end());
+        if (*latest > realTime) *latest = realTime;
+        return;
+    }
+    framesAskedAt_.push_back(realTime);
+}
+
+void Engine::Wake() {
+    std::lock_guard<std::mutex> lock(gWakeLock);
+    if (gWakeTarget) gWakeTarget->Wake();
+}
+
 void Engine::StartComponents() {
+    startDue_ = false;
     auto& pending = startPending_;  // kept from frame to frame: no allocation in a steady frame
     pending.clear();
     for (auto& o : objects_) {
@@ -449,6 +520,7 @@ void Engine::ActivateComponents(GameObject& o) {
             c->enabledCalled_ = true;
             c->OnEnable();
         }
+        if (c->enabled_ && !c->started_) startDue_ = true;
     }
 }
 
@@ -760,6 +832,7 @@ bool Engine::Screenshot(const std::string& path) {
     SDL_Renderer* r = backend_->Renderer();
     if (!r) return false;
     Draw();
+    redraw_ = true;  // the renderer holds this picture now, not the one on the screen
     int w = ScreenWidth(), h = ScreenHeight();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
     if (!shot) return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ public:
     double GameTime() const { return gameTime_; }        // scaled, since start
     double RealTime() const { return realTime_; }        // unscaled, since start
     float TimeSinceLevelLoad() const { return static_cast<float>(gameTime_ - levelLoadTime_); }
+    // Real seconds since the last press, release or back key (since the start if none): ambient motion settles
+    // on a screen left alone, so that it can go idle.
+    double SecondsSinceInput() const { return realTime_ - lastInputTime_; }
     long long FrameCount() const { return frame_; }
 
     // Scenes. Loads take effect at the start of the next frame.
@@ -141,6 +145,23 @@ public:
     // Draws the current state to the backend's renderer and saves it as PNG; false on failure.
     bool Screenshot(const std::string& path);
     void Draw();
+
+    // Idle frames. A frame that would show what is on the screen already draws and presents nothing (a resize,
+    // or the window coming back, always draws). The loop then waits, through the backend, for an event or for
+    // the next thing due: a scheduled call, a routine's timed wait, a frame asked for, or the next display
+    // frame while something moves without being seen (a tween, a request, a load). Update runs in every
+    // frame, and so in one at least every kIdleWaitMax.
+    static constexpr double kIdleWaitMax = 0.25;
+    static constexpr double kFramePeriod = 1.0 / 60;  // the least wait after a frame that presented nothing
+    bool Presented() const { return presented_; }  // the last frame was drawn and presented
+    // How long the loop may wait before the next frame; 0 after a frame that presented (the present waited
+    // for the display).
+    double IdleSeconds() const;
+    void WaitForNextFrame() { backend_->WaitForEvent(IdleSeconds()); }
+    // A component that changes on a clock of its own asks for a frame by then (RealTime's clock).
+    void RequestFrameAt(double realTime);
+    // Any thread: ends the wait between frames now, for work that finished off the main thread.
+    static void Wake();
 
     // Components that the frame walks every time, kept by kind so that it need not search every object.
     std::vector<SpriteRenderer*> renderers;
@@ -239,6 +260,7 @@ private:
     void CollectDestroy(GameObject* o, std::vector<GameObject*>& out);
     GameObject* HitCollider(const Vec2& viewport) const;
     void DropEmptyScenes();
+    void DrawIfChanged();
 
     std::string assetDir_, dataDir_;
     Json settings_;
@@ -282,12 +304,17 @@ private:
     std::vector<Bounds> views_;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
-    double gameTime_ = 0, realTime_ = 0, levelLoadTime_ = 0;
+    double gameTime_ = 0, realTime_ = 0, levelLoadTime_ = 0, lastInputTime_ = 0;
     long long frame_ = 0;
     bool quitRequested_ = false, shutDown_ = false, suspended_ = false;
     bool inFrame_ = false;  // Step is running: nothing may free what it walks
     long long fixedNow_ = 0;
     bool hasFixedNow_ = false;
+    // What the screen shows (Renderer2D::Digest) and whether it must be drawn anyway.
+    std::uint64_t shownDigest_ = 0;
+    bool redraw_ = true, presented_ = false;
+    bool startDue_ = false;  // a component became active since the frame's Start step
+    std::vector<double> framesAskedAt_;  // RequestFrameAt, in real time
 };
 
 }  // namespace eng

@@ -59,6 +59,7 @@ public:
 
     bool Done() const { return !handle_ || handle_.done(); }
     RoutineWait& Wait() { return handle_.promise().wait; }
+    const RoutineWait& Wait() const { return handle_.promise().wait; }
     void Resume() {
         handle_.promise().wait = {};
         handle_.resume();

@@ -11,6 +11,7 @@
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/BoundedJson.h"
 #include "platform/services/Files.h"
 
 namespace eng {
@@ -36,11 +37,10 @@ int NestingOf(const Json& root) {
 }
 
 Json ParseFile(const std::string& file, const std::string& text) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::exception& e) {
-        throw LoadError(file + ": not valid JSON: " + e.what());
-    }
+    std::string why;
+    auto parsed = ParseBoundedJson(text, why, {SceneFileLimits::kNesting, SceneFileLimits::kFileBytes});
+    if (!parsed) throw LoadError(file + ": " + why);
+    return std::move(*parsed);
 }
 
 std::string ReadFile(const std::string& file, const std::string& path, const char* what) {

@@ -1,6 +1,7 @@
 #include "platform/runtime/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRegistry.h"
@@ -47,6 +48,19 @@ size_t Scheduler::PendingCalls() const {
     for (auto& c : calls_)
         if (!c.cancelled) ++n;
     return n;
+}
+
+double Scheduler::NextDue(bool& everyFrame) const {
+    double next = std::numeric_limits<double>::infinity();
+    for (auto& c : calls_)
+        if (!c.cancelled) next = std::min(next, c.due);
+    for (auto& r : routines_) {
+        if (r.stopped || r.routine.Done()) continue;
+        const RoutineWait& w = r.routine.Wait();
+        if (w.kind == RoutineWait::Kind::Seconds) next = std::min(next, w.until);
+        else everyFrame = true;
+    }
+    return next;
 }
 
 void Scheduler::Clear() {

@@ -34,6 +34,10 @@ public:
     void ResumeRoutines(double now, long long frame);
     size_t PendingCalls() const;
     size_t RunningRoutines() const { return routines_.size(); }
+    // For the wait between frames: the game time at which the earliest call comes due or a routine's timed wait
+    // ends (infinity: none); everyFrame is set when a routine waits for a frame or polls a condition, which
+    // only the next frame can answer.
+    double NextDue(bool& everyFrame) const;
 
 private:
     struct Call {

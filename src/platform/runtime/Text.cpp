@@ -35,6 +35,12 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+bool IsFormatCharacter(char32_t cp) {
+    return cp == 0x00AD || cp == 0x061C || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x206F) ||
+           cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB);
+}
+
 std::string Printable(std::string_view s) {
     static const char hex[] = "0123456789abcdef";
     std::string out;

@@ -46,6 +46,7 @@ void AudioSource::Play() {
     auto& audio = Engine::Instance().GetAudio();
     int ch = audio.Play(*clip, Heard(1), loop);
     voices_.push_back({ch, loop ? 1e300 : audio.now + clip->length, 1});
+    if (!loop) Engine::Instance().RequestFrameAt(audio.now + clip->length);  // is-playing ends then, on time
 }
 
 void AudioSource::Stop() {
@@ -59,6 +60,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     Prune();
     int ch = audio.Play(*c, Heard(volumeScale));
     voices_.push_back({ch, audio.now + c->length, volumeScale});
+    Engine::Instance().RequestFrameAt(audio.now + c->length);
 }
 
 bool AudioSource::IsPlaying() const {

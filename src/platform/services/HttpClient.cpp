@@ -8,10 +8,11 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Math.h"
 #include "platform/services/CurlLibrary.h"
+#include "platform/services/Files.h"
 #include "platform/services/NameLookup.h"
 
 namespace eng {
@@ -19,6 +20,8 @@ namespace eng {
 namespace {
 
 CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
+
+constexpr size_t kMaxAuthorityFile = 4u << 20;
 
 bool IsWebAddress(const std::string& url) {
     auto startsWith = [&](const char* prefix) {
@@ -38,13 +41,15 @@ bool IsWebAddress(const std::string& url) {
 
 // The file joins the system's authorities rather than replacing them: the system bundle and the extra file go
 // to curl together as one in-memory bundle. Verification itself stays on.
+// Each file is read only when it is a regular file, and without blocking: a FIFO named in the settings would
+// otherwise hold the main thread at the first HTTPS request.
 void AddTrustedAuthorities(const CurlLibrary& curl, CURL* e, const std::string& caFile) {
     std::string bundle;
     for (const std::string& path : {std::string("/etc/ssl/certs/ca-certificates.crt"), caFile}) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        bundle += text.str();
+        std::string text, why;
+        if (Files::ReadChecked(path, kMaxAuthorityFile, text, &why) != Files::ReadStatus::ok && path == caFile)
+            Debug::LogOnce("http.caFile " + path + " is not used: " + why);
+        bundle += text;
         bundle += "\n";
     }
     curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_COPY};

@@ -1,18 +1,12 @@
 #include "platform/services/ImageDownload.h"
 
-#include <algorithm>
+#include "platform/services/CappedGet.h"
 
 namespace eng {
 
 std::shared_ptr<HttpRequest> StartImageDownload(HttpClient& http, const std::string& url,
                                                 const ImageDownloadLimits& limits) {
-    // The client's options apply to the requests started after a change, so a tighter cap for this one
-    // request leaves every other request as it was.
-    HttpOptions saved = http.options;
-    http.options.maxBytes = std::min(saved.maxBytes, limits.maxBytes);
-    auto request = http.Get(url);
-    http.options = saved;
-    return request;
+    return GetCapped(http, url, limits.maxBytes);
 }
 
 std::shared_ptr<Texture> TextureFromDownload(const HttpRequest& request, const ImageDownloadLimits& limits,

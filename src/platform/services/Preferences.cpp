@@ -301,14 +301,23 @@ void Preferences::Load() {
     std::vector<Member> members;
     if (status == Files::ReadStatus::tooBig || !SplitMembers(text, members)) {
         std::string aside;
-        if (MoveAside(path_, aside, why)) {
-            Debug::LogError("preferences file " + path_ + " is damaged; starting with defaults, kept it as " + aside);
-        } else {
+        if (!MoveAside(path_, aside, why)) {
             keepFile_ = "it is damaged and could not be moved aside (" + why + ")";
             Debug::LogError("preferences file " + path_ + " is damaged and could not be moved aside (" + why +
                             "); starting with defaults, and the file is left as it is");
+            return;
         }
-        return;
+        // The copy of the last good save brings the best score back; the damaged file stays aside for a person.
+        std::string backup;
+        members.clear();
+        if (Files::ReadChecked(BackupPath(), kMaxFileSize, backup, &why) == Files::ReadStatus::ok &&
+            SplitMembers(backup, members)) {
+            text = std::move(backup);
+            Debug::LogError("preferences file " + path_ + " is damaged; kept it as " + aside + " and restored the last good save");
+        } else {
+            Debug::LogError("preferences file " + path_ + " is damaged; starting with defaults, kept it as " + aside);
+            return;
+        }
     }
     std::string skipped;
     for (const Member& m : members) {
@@ -343,10 +352,14 @@ bool Preferences::Save() {
         Debug::LogOnce("preferences are not saved to " + path_ + ": " + keepFile_);
         return false;
     }
-    if (!Files::WriteAtomic(path_, ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace))) {
+    std::string text = ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!Files::WriteAtomic(path_, text)) {
         Debug::LogError("could not save preferences to " + path_);
         return false;
     }
+    // A second, separate copy of every good save (not a link: damage to one file must not reach the other),
+    // written after the file itself, so that one of the two is always whole.
+    if (!Files::WriteAtomic(BackupPath(), text)) Debug::LogOnce("could not keep a copy of the preferences in " + BackupPath());
     return true;
 }
 

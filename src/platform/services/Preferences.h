@@ -13,7 +13,8 @@ namespace eng {
 class Preferences {
 public:
     explicit Preferences(std::string path);  // empty path: kept in memory only
-    // Reads the file. A damaged one is moved aside (never over an earlier copy) and the store starts empty;
+    // Reads the file. A damaged one is moved aside (never over an earlier copy) and the store starts from the
+    // copy of the last good save (BackupPath), or empty without one;
     // a value that cannot be read is dropped alone. A file that cannot be read at all, or damage that
     // cannot be set aside, leaves the file as it is: saves then fail rather than replace it.
     void Load();
@@ -28,6 +29,8 @@ public:
     void DeleteAll();
     nlohmann::json ToJson() const;
     const std::string& Path() const { return path_; }
+    // Where each good save is copied too, and what a damaged file is restored from.
+    std::string BackupPath() const { return path_ + ".bak"; }
 
 private:
     using Values = std::map<std::string, std::variant<int, std::string>>;

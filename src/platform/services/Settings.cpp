@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/runtime/Log.h"
+#include "platform/services/BoundedJson.h"
 #include "platform/services/Files.h"
 
 namespace eng::SettingsFile {
@@ -10,6 +11,7 @@ namespace eng::SettingsFile {
 namespace {
 
 constexpr size_t kMaxSettingsSize = 1u << 20;
+constexpr int kMaxDepth = 32;  // sections of values: a few levels at most
 
 // The value at section.key, or null when either is missing; a section that is not an object is an error.
 const nlohmann::json* Find(const nlohmann::json& settings, std::string_view section, std::string_view key) {
@@ -32,20 +34,19 @@ void WrongKind(std::string_view section, std::string_view key, const char* kind,
 }  // namespace
 
 std::optional<nlohmann::json> Parse(std::string_view text, const std::string& path) {
-    // Parsed with exceptions on, caught here: even the non-throwing form throws on a number too big to hold.
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        Debug::LogError("settings file " + path + ": " + e.what() + "; these settings are not used");
+    std::string why;
+    auto parsed = ParseBoundedJson(text, why, {kMaxDepth, kMaxSettingsSize});
+    if (!parsed) {
+        Debug::LogError("settings file " + path + " is " + why + "; these settings are not used");
         return std::nullopt;
     }
+    nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         Debug::LogError("settings file " + path + " must hold one object of sections, not " + j.type_name() +
                         "; these settings are not used");
         return std::nullopt;
     }
-    return j;
+    return parsed;
 }
 
 std::optional<nlohmann::json> Load(const std::string& path) {

@@ -100,6 +100,7 @@ void TestAdNetwork::ShowBanner(const std::string& adUnitId) {
     view->adUnit = adUnitId;
     view->readyAt = options_.failLoads ? std::numeric_limits<double>::infinity()
                                        : engine_.RealTime() + options_.loadDelay;
+    engine_.RequestFrameAt(view->readyAt);  // an idle screen shows it when it comes
     if (options_.failLoads) Debug::Log("Test banner failed to load: " + adUnitId);
     GameObject* frame = Box(engine_, root, "Banner", {0.5f, 0}, {0.5f, 0}, {0, 0}, {320, 50}, kInk);
     GameObject* fill = Box(engine_, frame, "BannerFill", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {316, 46}, kPaper);

@@ -14,6 +14,13 @@ void VoiceChannel::Say(const std::string& name, const AudioClipPtr& clip) {
     if (!enabled || !clip || clip->length <= 0) return;
     waiting_ = clip;
     waitingName_ = name;
+    AskFrameAt(audio_.now);  // on a still screen too the next frame comes at once and starts it
+}
+
+// A frame by then, for the start and end of a prompt and the dip's every step: on a still screen frames come
+// only when asked for.
+void VoiceChannel::AskFrameAt(double realTime) const {
+    if (Engine::Exists()) Engine::Instance().RequestFrameAt(realTime);
 }
 
 void VoiceChannel::Hush() {
@@ -52,11 +59,13 @@ void VoiceChannel::Poll(bool covered) {
             waitingName_.clear();
         }
     }
+    if (!speakingName_.empty()) AskFrameAt(endsAt_);
     const float target = speakingName_.empty() ? 1.0f : kDipTo;
     if (dip_ == target) return;
     const float step = static_cast<float>(dt / (target < dip_ ? kDipDown : kDipUp)) * (1 - kDipTo);
     dip_ = target < dip_ ? std::max(target, dip_ - step) : std::min(target, dip_ + step);
     ApplyDip();
+    if (dip_ != target) AskFrameAt(now);
 }
 
 void VoiceChannel::ApplyDip() const {

@@ -36,6 +36,7 @@ public:
 private:
     void StopSpeaking();
     void ApplyDip() const;
+    void AskFrameAt(double realTime) const;
     AudioSystem& audio_;
     bool log_;
     std::string waitingName_, speakingName_;

@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+
 #include <map>
+#include <set>
+#include <vector>
 
 #include "platform/runtime/Text.h"
 #include "platform/services/Files.h"
@@ -100,11 +104,10 @@ constexpr uint32_t kZip64EndSig = 0x06064b50, kZip64LocatorSig = 0x07064b50;
 constexpr size_t kMaxNameLength = 1024;
 constexpr size_t kChunk = 256u << 10;
 
-// Code points that are not for file names: controls, invisible reordering marks, line separators.
+// Code points that are not for file names: controls, and the format characters that make one name look like
+// another (zero-width marks, the byte-order mark, bidirectional controls, line separators).
 bool NotForNames(char32_t cp) {
-    return cp < 0x20 || cp == 0x7f || (cp >= 0x80 && cp < 0xa0) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
-           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x2028 || cp == 0x2029 ||
-           cp == 0xFEFF;
+    return cp < 0x20 || cp == 0x7f || (cp >= 0x80 && cp < 0xa0) || Text::IsFormatCharacter(cp);
 }
 
 }  // namespace
@@ -202,6 +205,21 @@ std::string ZipReader::CheckName(const std::string& name) {
     return {};
 }
 
+std::string ZipReader::Normalise(const std::string& name) {
+    std::string out;
+    size_t start = 0;
+    while (start < name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (end > start && name.compare(start, end - start, ".") != 0) {
+            if (!out.empty()) out += '/';
+            out.append(name, start, end - start);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 std::optional<ZipEntry> ZipReader::NextHeader() {
     pending_.ready = false;
     if (ended_ || !source_) return std::nullopt;
@@ -267,6 +285,10 @@ std::optional<ZipEntry> ZipReader::NextHeader() {
     else if (unixMode && type != 0100000 && type != 0040000 && type != 0) out.refused = "not a regular file";
     else if (type == 0040000 || (!unixMode && (external & 0x10)) || slash) out.directory = true;
     if (out.refused.empty()) out.refused = CheckName(out.name);
+    if (out.refused.empty()) {
+        out.path = Normalise(out.name);
+        if (out.path.empty()) out.refused = "names no file or folder";
+    }
     if (out.refused.empty() && !out.directory) {
         if (flags & 1) out.refused = "encrypted";
         else if (method != 0 && method != 8) out.refused = "compressed with method " + std::to_string(method);
@@ -448,17 +470,47 @@ public:
         // Over an existing file the two are swapped in one step, and the old one, now under the temporary
         // name, is removed: a reader still sees the old file or the new one, and the file system is not made to
         // write the new data out at once as it does when a rename replaces a file.
-#ifdef RENAME_EXCHANGE  // (not in the browser's file system, which keeps everything in memory anyway)
         struct stat st {};
+#ifdef RENAME_EXCHANGE  // (not in the browser's file system, which keeps everything in memory anyway)
         if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
             ::renameat2(dirFd, tmpName.c_str(), dirFd, leaf.c_str(), RENAME_EXCHANGE) == 0) {
             Discard(dirFd, tmpName);
             return true;
         }
 #endif
+        // A folder where the file goes (left by an earlier, bad archive) would stop every later catalogue: it
+        // goes, the file takes its place.
+        if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            RemoveTree(dirFd, leaf, 0);
         if (::renameat(dirFd, tmpName.c_str(), dirFd, leaf.c_str()) == 0) return true;
         Discard(dirFd, tmpName);
         return false;
+    }
+
+    // Empties and removes a folder under dirFd, never following a link (a link is removed as itself).
+    static void RemoveTree(int dirFd, const std::string& name, int depth) {
+        if (depth > 64) return;
+        int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        std::vector<std::pair<std::string, bool>> inside;
+        while (dirent* e = ::readdir(dir)) {
+            std::string n = e->d_name;
+            if (n == "." || n == "..") continue;
+            struct stat st {};
+            bool folder = ::fstatat(fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            inside.emplace_back(n, folder);
+        }
+        for (auto& [n, folder] : inside) {
+            if (folder) RemoveTree(fd, n, depth + 1);
+            else ::unlinkat(fd, n.c_str(), 0);
+        }
+        ::closedir(dir);  // closes fd
+        ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
     }
 
 private:
@@ -484,37 +536,56 @@ bool WriteAll(int fd, const char* p, size_t n) {
     return true;
 }
 
-ZipExtractResult Extract(ZipReader& reader, const std::string& destDir, const ZipExtractOptions& options) {
+// True when path, or a folder of it, is one of names.
+bool UnderOrAt(const std::string& path, const std::set<std::string>& names) {
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (names.count(path.substr(0, slash))) return true;
+    return names.count(path) != 0;
+}
+
+// The folder part of a normalised path ("" for a top-level file).
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+ZipExtractResult Extract(ZipReader& scan, ZipReader& reader, const std::string& destDir, const ZipExtractOptions& options) {
     ZipExtractResult result;
+    // The files this unpacking writes, and those others write: no folder may take their place. The first pass
+    // reads the central directory alone.
+    std::set<std::string> files(options.files.begin(), options.files.end());
+    while (auto entry = scan.NextHeader())
+        if (entry->refused.empty() && !entry->directory) files.insert(entry->path);
     Unpacker out(destDir);
     auto fail = [&](const ZipEntry& entry, bool folder) {
         result.failedEntry = entry.name;
         if (folder) {
-            size_t end = entry.name.find_last_not_of('/');
-            std::string inside = entry.name.substr(0, end == std::string::npos ? 0 : end + 1);
-            size_t slash = inside.find_last_of('/');
-            result.failedFolder = entry.directory ? inside : slash == std::string::npos ? "" : inside.substr(0, slash);
+            result.failedFolder = entry.directory ? entry.path : FolderOf(entry.path);
             if (result.failedFolder.empty()) result.failedFolder = ".";
         }
         result.error = folder ? "could not create the folder of " + entry.name : "could not write " + entry.name;
     };
+    int lastDir = -1;
+    std::string lastTmp;
     while (auto entry = reader.NextHeader()) {
         if (options.accept && !options.accept(*entry)) continue;
+        if (entry->refused.empty()) {
+            std::string folder = entry->directory ? entry->path : FolderOf(entry->path);
+            if (!folder.empty() && UnderOrAt(folder, files)) entry->refused = "a folder in the place of a file";
+        }
         if (!entry->refused.empty()) {
             result.refused.push_back(entry->name + ": " + entry->refused);
             continue;
         }
         if (entry->directory) {
             if (!options.makeFolders) continue;
-            std::string inside = entry->name;
-            if (inside.back() != '/') inside += '/';
-            if (out.Folder(inside) < 0) {
+            if (out.Folder(entry->path + "/") < 0) {
                 fail(*entry, true);
                 break;
             }
             continue;
         }
-        int dirFd = out.Folder(entry->name);
+        int dirFd = out.Folder(entry->path);
         if (dirFd < 0) {
             fail(*entry, true);
             break;
@@ -537,31 +608,49 @@ ZipExtractResult Extract(ZipReader& reader, const std::string& destDir, const Zi
             if (!written) fail(*entry, false);
             break;
         }
-        if (!out.Place(dirFd, tmp, entry->name)) {
+        if (!options.placeLast.empty() && entry->path == options.placeLast) {
+            if (lastDir >= 0) {  // a second entry of that name: the later one wins
+                out.Discard(lastDir, lastTmp);
+                ::close(lastDir);
+            }
+            lastDir = ::dup(dirFd);  // the folder cache may close its own handle before the end
+            lastTmp = tmp;
+            result.written.push_back(entry->name);
+            continue;
+        }
+        if (!out.Place(dirFd, tmp, entry->path)) {
             fail(*entry, false);
             break;
         }
         result.written.push_back(entry->name);
     }
     if (result.error.empty()) result.error = reader.Error();
+    if (lastDir >= 0) {
+        if (!result.error.empty()) out.Discard(lastDir, lastTmp);
+        else if (!out.Place(lastDir, lastTmp, options.placeLast)) {
+            result.failedEntry = options.placeLast;
+            result.error = "could not write " + options.placeLast;
+        }
+        ::close(lastDir);
+    }
     return result;
 }
 
 }  // namespace
 
 ZipExtractResult ExtractSafely(std::string_view zipBytes, const std::string& destDir, ZipLimits limits) {
-    ZipReader reader(zipBytes, limits);
-    return Extract(reader, destDir, {});
+    ZipReader scan(zipBytes, limits), reader(zipBytes, limits);
+    return Extract(scan, reader, destDir, {});
 }
 
 ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, ZipLimits limits) {
-    ZipReader reader(zipFile, limits);
-    return Extract(reader, destDir, {});
+    ZipReader scan(zipFile, limits), reader(zipFile, limits);
+    return Extract(scan, reader, destDir, {});
 }
 
 ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, const ZipExtractOptions& options) {
-    ZipReader reader(zipFile, options.limits);
-    return Extract(reader, destDir, options);
+    ZipReader scan(zipFile, options.limits), reader(zipFile, options.limits);
+    return Extract(scan, reader, destDir, options);
 }
 
 }  // namespace eng

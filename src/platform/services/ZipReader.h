@@ -19,6 +19,9 @@ struct ZipLimits {
 
 struct ZipEntry {
     std::string name;          // as stored in the archive
+    // The name as the file system takes it, for every check and for the write: "." segments, empty segments
+    // and the trailing slash of a folder gone ("./a//b/" is "a/b"). Empty for a refused entry.
+    std::string path;
     std::string data;          // the bytes of a usable regular file; empty otherwise
     bool directory = false;    // folder entries carry no data and are not refused
     std::string refused;       // why the entry must not be written (absolute, "..", a link...); empty when usable
@@ -50,6 +53,8 @@ public:
     // Why a stored name must not become a path under a destination folder; empty when it may. Only plain,
     // printable UTF-8 names pass: no control characters, no invisible reordering marks, no climbing out.
     static std::string CheckName(const std::string& name);
+    // The name without "." segments and repeated, leading or trailing slashes.
+    static std::string Normalise(const std::string& name);
 
     // The next entry without its data; a usable regular entry's data is then read with ReadData (or skipped
     // by the following call, at no cost). For unpacking straight into a file.
@@ -101,9 +106,16 @@ struct ZipExtractOptions {
     std::function<bool(const ZipEntry&)> accept;
     // Folder entries are made as (empty) folders, not only the folders of files.
     bool makeFolders = false;
+    // Files written under the destination by others (normalised paths): no folder, made by an entry or as the
+    // folder of one, may take their place. The archive's own files are kept so as well.
+    std::vector<std::string> files;
+    // A file put in place only after every other entry is (the index of what the archive holds): whoever reads
+    // it finds the rest there already. Empty: none.
+    std::string placeLast;
 };
 
-// Writes every usable regular entry to destDir/<name>, creating its folders, each file replaced atomically.
+// Writes every usable regular entry to destDir/<name>, creating its folders, each file replaced atomically
+// (a folder left where a file now goes is removed first).
 // Entries that are absolute, climb out with "..", are links or other special files, or have names that are
 // not plain printable text are refused; folder entries are skipped. Nothing is ever written outside destDir,
 // whatever links are already in it. What was written before an error stays.

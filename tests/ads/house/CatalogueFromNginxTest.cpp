@@ -42,7 +42,7 @@ protected:
         logs.clear();
         testing::internal::CaptureStdout();
         bool loaded = LoadClientScene();
-        bool ended = loaded && StepUntil([&] { return !Client()->isDownloading; });
+        bool ended = loaded && StepUntil([&] { return !Client()->isDownloading && !TaviAdsClient::IsUnpacking(); });
         printed = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(ended);
         ASSERT_FALSE(Logged("info: Error while downloading ads = ")) << Dump();

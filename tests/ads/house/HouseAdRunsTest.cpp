@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "AdService.h"
+#include "CatalogueArchive.h"
+#include "HouseAdsFixture.h"
+#include "support/HostilePictures.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -138,4 +141,90 @@ TEST(HouseAdRuns, ServiceStoppedMeansNoAdAndOneLogLine) {
     EXPECT_EQ(Count(r.log, "info: Error while downloading ads = "), 1) << r.log;
     EXPECT_EQ(Component(Dump(run, "home.json"), "HouseAd", "SpriteRenderer")["sprite"], nullptr);
     EXPECT_EQ(Dump(run, "after.json")["loadedScenes"], json::array({"Home"}));
+}
+
+namespace {
+
+// The longest frame of a run, in milliseconds of real time and of the main thread's processor time, from its
+// last line saying so; -1 when none.
+struct FrameTimes {
+    double wall = -1, cpu = -1;
+};
+FrameTimes LongestFrame(const std::string& log) {
+    const std::string key = "info: longest frame ", cpuKey = "of processor time ";
+    size_t at = log.rfind(key);
+    if (at == std::string::npos) return {};
+    size_t cpuAt = log.find(cpuKey, at);
+    return {std::stod(log.substr(at + key.size())),
+            cpuAt == std::string::npos ? -1 : std::stod(log.substr(cpuAt + cpuKey.size()))};
+}
+
+std::string Entry(const std::string& name, const std::string& image, int w, int h) {
+    return json{{"AdvertType", 1}, {"AppName", name}, {"AppUrl", "https://apps.example.com/" + name},
+                {"Image", "https://ads.example.com/img/" + image}, {"ImageWidth", w}, {"ImageHeight", h}}
+        .dump();
+}
+
+}  // namespace
+
+// The real game against the sample service serving hostile archives as they are: a picture that a guessing
+// loader decodes as a giant drawing (row 1), a picture of thousands of scans (row 3), entries that would take the
+// preferences (row 4), and a start after a run killed while it unpacked (row 6). Each run plays on, keeps the
+// best score, and no frame of it waits: the longest frame stays under 100 ms of the main thread's processor
+// time, and under a second of real time. Those bounds are not a speed goal (a frame here takes a few
+// milliseconds, even sanitized): what they catch is a frame that decodes or unpacks (seconds to minutes before),
+// or one that waits without working (a blocking read). Real time alone would also count the moments a busy
+// machine does not run the game at all, which reach 100 ms when every test runs at once.
+TEST(HouseAdRuns, HostileArchivesNeitherStopTheGameNorHoldAFrame) {
+    TempDir pictures;
+    WritePictures(pictures.Path());
+    const std::string thumb = ReadText(pictures / "thumb-snail-farm.png");
+    std::string error;
+    auto good = [&](const std::string& name) {
+        return std::vector<std::pair<std::string, std::string>>{{"Ads.json", "[" + Entry(name, "thumb-snail-farm.png", 512, 288) + "]"},
+                                                                {"thumb-snail-farm.png", thumb}};
+    };
+    struct Case {
+        const char* row;
+        std::vector<std::pair<std::string, std::string>> served;
+        std::vector<std::pair<std::string, std::string>> stored;  // in the data folder before the run
+        const char* shown;       // the thumbnail's sprite in the dump; null: none
+        const char* logged;      // part of a line of the log
+        bool asks;               // the service is asked for the catalogue
+    } cases[] = {
+        {"1: an SVG behind a JPEG frame header",
+         {{"Ads.json", "[" + Entry("Svg", "svg.jpg", 257, 257) + "]"}, {"svg.jpg", SvgBehindJpegHeader()}}, {},
+         nullptr, "does not decode as JPEG", true},
+        {"3: a progressive JPEG of thousands of scans",
+         {{"Ads.json", "[" + Entry("Scans", "scans.jpg", 2048, 2048) + "]"}, {"scans.jpg", ManyScanJpeg(2048, 2048)}}, {},
+         nullptr, "more than 64 scans", true},
+        {"4: ./prefs.json and ./prefs.json.tmp/", good("Good"), {}, "thumb-snail-farm.png", "left out", true},
+        {"6: a run killed while it unpacked", good("Served"), {{"Ads.json", "[{\"Adver"}}, "thumb-snail-farm.png",
+         "Ads.zip was not unpacked whole", false},
+    };
+    cases[2].served.insert(cases[2].served.begin(), {{"./prefs.json", R"({"MaxScore": 1})"}, {"./prefs.json.tmp/", ""}});
+    cases[3].stored.push_back({"Ads.zip", *BuildArchive(good("Stored"), error)});
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        TempDir run;
+        WriteText(run / "served.zip", c.row[0] == '4' ? ZipOf(c.served) : *BuildArchive(c.served, error));
+        fs::create_directories(run / "data");
+        WriteText(run / "data/prefs.json", R"({"MaxScore": 777})");
+        for (auto& [name, bytes] : c.stored) WriteText(run / ("data/" + name), bytes);
+        AdService service({"--archive", run / "served.zip"});
+        GameRun r = RunGame(run, Settings(service.Url()), "frames 3\nwait-web 20000\nframes 30\ndump home.json\n");
+        ASSERT_EQ(r.exitCode, 0) << r.log;
+        json sprite = Component(Dump(run, "home.json"), "HouseAd", "SpriteRenderer")["sprite"];
+        EXPECT_EQ(sprite, c.shown ? json(c.shown) : json()) << r.log;
+        EXPECT_NE(r.log.find(c.logged), std::string::npos) << r.log;
+        EXPECT_EQ(service.Requests(), c.asks ? 1 : 0);
+        json prefs = json::parse(ReadText(run / "data/prefs.json"));
+        EXPECT_EQ(prefs["MaxScore"], 777);
+        EXPECT_TRUE(prefs.contains("TaviAds.LastCheckTime") || c.shown == nullptr) << "saved after the unpacking";
+        FrameTimes longest = LongestFrame(r.log);
+        EXPECT_GE(longest.cpu, 0) << r.log;
+        EXPECT_LT(longest.cpu, 100) << r.log;
+        EXPECT_LT(longest.wall, 1000) << r.log;
+        std::printf("[ row %s: longest frame %.1f ms, of processor time %.1f ms ]\n", c.row, longest.wall, longest.cpu);
+    }
 }

@@ -98,7 +98,7 @@ TEST_F(HouseAdViewsTest, TwoViewsTakeSuccessiveAdsAndDestroyedViewsLeaveTheEvent
 // question, stops time and gives back what it found when it closes.
 TEST_F(HouseAdViewsTest, TapsOpenOneDialogOnlyWhilePlaying) {
     ASSERT_TRUE(LoadClientScene(View("V", 0)));
-    Step();
+    ASSERT_TRUE(StepThroughBackgroundWork()) << "the picture arrives; until then a tap opens nothing";
     for (GameStates state : {GameStates::Paused, GameStates::Over}) {
         BalloonSpawner::currentState = state;
         Tap(engine().Find("V"));
@@ -219,8 +219,9 @@ TEST_F(HouseAdViewsTest, FullScreenManagerWaitsForGameTimeAndEndsWithItsScene) {
     EXPECT_EQ(Loaded("TaviFullScreenAd"), 0);
 }
 
-// Pictures that cannot be shown: missing, not a picture, or not the catalogue's size. The view stays empty
-// (logged once), a tap on it opens nothing, and nothing is read outside the picture.
+// Pictures that cannot be shown: missing, not a picture, or not the catalogue's size. Once the worker has
+// looked at it the view stays empty (logged once), a tap on it opens nothing, and nothing is read outside the
+// picture.
 TEST_F(HouseAdViewsTest, PicturesThatCannotBeShownLeaveTheViewEmpty) {
     WriteText(dataDir + "/not-a-picture.png", "hello");
     StoreCatalogue(json::array({Entry(1, "Missing", "gone.png"), Entry(1, "Text", "not-a-picture.png"),
@@ -231,7 +232,7 @@ TEST_F(HouseAdViewsTest, PicturesThatCannotBeShownLeaveTheViewEmpty) {
         SCOPED_TRACE(name);
         logs.clear();
         if (std::string(name) != "Missing") TaviAdsClient::TaviAdsRefresh.Raise();
-        else Step();
+        ASSERT_TRUE(StepThroughBackgroundWork());
         EXPECT_EQ(Shown("V"), "none");
         EXPECT_FALSE(engine().Find("V")->GetComponent<eng::SpriteRenderer>()->sprite);
         int pictureLines = 0;
@@ -242,6 +243,7 @@ TEST_F(HouseAdViewsTest, PicturesThatCannotBeShownLeaveTheViewEmpty) {
         EXPECT_EQ(Loaded("TaviAdsConfirm"), 0);
     }
     TaviAdsClient::TaviAdsRefresh.Raise();
+    ASSERT_TRUE(StepThroughBackgroundWork());
     EXPECT_EQ(Shown("V"), "Good");
 }
 
@@ -261,7 +263,7 @@ TEST_F(HouseAdsTest, AViewWithoutAnAdShowsNoFrame) {
     EXPECT_EQ(engine().Find("ThumbnailAd/HouseAdMark"), nullptr);
     StoreCatalogue(json::array({Entry(1, "A"), Entry(1, "B")}));
     TaviAdsClient::TaviAdsRefresh.Raise();
-    Step();
+    ASSERT_TRUE(StepThroughBackgroundWork());  // the frames come with the pictures
     for (const char* frame : {"ThumbnailAd", "ThumbnailAd2"}) EXPECT_TRUE(frameShown(frame)) << frame;
     EXPECT_NE(engine().Find("ThumbnailAd/HouseAdMark"), nullptr);
 }

@@ -4,12 +4,51 @@
 #include <string>
 #include <thread>
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <nlohmann/json.hpp>
 
 #include "AdService.h"
 #include "ads/house/TaviAdsClient.h"
 #include "platform/services/Preferences.h"
 #include "support/EngineTest.h"
+
+// An archive as a hostile server may build it: entries in the order given, a name ending in "/" a folder, and
+// then links (name, target).
+inline std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries,
+                         const std::vector<std::pair<std::string, std::string>>& links = {}) {
+    std::string out;
+    struct archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_open(a, &out, nullptr,
+                       [](struct archive*, void* o, const void* b, size_t n) -> la_ssize_t {
+                           static_cast<std::string*>(o)->append(static_cast<const char*>(b), n);
+                           return static_cast<la_ssize_t>(n);
+                       },
+                       nullptr);
+    for (const auto& [name, data] : entries) {
+        struct archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, name.c_str());
+        archive_entry_set_filetype(e, !name.empty() && name.back() == '/' ? AE_IFDIR : AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
+        archive_write_header(a, e);
+        if (!data.empty()) archive_write_data(a, data.data(), data.size());
+        archive_entry_free(e);
+    }
+    for (const auto& [name, target] : links) {
+        struct archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, name.c_str());
+        archive_entry_set_filetype(e, AE_IFLNK);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_symlink(e, target.c_str());
+        archive_write_header(a, e);
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return out;
+}
 
 // A headless engine whose house-ad settings point at a sample service (or nowhere) and whose data folder
 // holds what a test puts there.

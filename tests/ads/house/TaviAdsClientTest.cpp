@@ -1,6 +1,3 @@
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <filesystem>
 
 #include "CatalogueArchive.h"
@@ -42,7 +39,7 @@ TEST_F(HouseAdsTest, FirstLaunchDownloadsThenViewsShowTheFirstAds) {
     EXPECT_EQ(ViewAd(engine(), "V1"), "none");
     EXPECT_FALSE(engine().Find("V1")->GetComponent<eng::SpriteRenderer>()->sprite);
 
-    ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+    ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading && !TaviAdsClient::IsUnpacking(); }));
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Logged("info: Will check again for ad updates in 24 hours"));
     EXPECT_EQ(ViewAd(engine(), "V1"), "A");
@@ -139,17 +136,18 @@ TEST_F(HouseAdsTest, DamagedCatalogueGivesNoAdsAndIsLoggedOnce) {
 TEST_F(HouseAdsTest, FailedAndDamagedDownloads) {
     TempDir catalogue;
     ServeCatalogue(catalogue.Path(), json::array({Entry(1, "New")}));
+    // No case stores the check time: it is stored only once a catalogue is unpacked whole, so the next start
+    // asks again. The catalogue on disk stays whole: Ads.json goes in place only after the rest.
     struct Case {
         std::vector<std::string> options;
         std::string appId;
-        bool storesTime;
+        bool downloadFails;
         std::string logged;
-        bool oldCatalogueStays;  // a cut-off archive may have unpacked its first entries, Ads.json first
     } cases[] = {
-        {{"--fault", "500"}, "app", false, "info: Error while downloading ads = HTTP status 500", true},
-        {{}, "unknown-app", false, "info: Error while downloading ads = HTTP status 404", true},
-        {{"--fault", "not-zip"}, "app", true, "error: cannot unpack Ads.zip", true},
-        {{"--fault", "truncated"}, "app", true, "error: cannot unpack Ads.zip", false},
+        {{"--fault", "500"}, "app", true, "info: Error while downloading ads = HTTP status 500"},
+        {{}, "unknown-app", true, "info: Error while downloading ads = HTTP status 404"},
+        {{"--fault", "not-zip"}, "app", false, "error: cannot unpack Ads.zip"},
+        {{"--fault", "truncated"}, "app", false, "error: cannot unpack Ads.zip"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.logged);
@@ -163,19 +161,15 @@ TEST_F(HouseAdsTest, FailedAndDamagedDownloads) {
         engine().SetNow(kNow);
         ASSERT_TRUE(LoadClientScene(View("V", 0)));
         logs.clear();
-        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading && !TaviAdsClient::IsUnpacking(); }));
         bool found = false;
         for (auto& l : logs) found |= l.rfind(c.logged, 0) == 0;
         EXPECT_TRUE(found) << "no line starting " << c.logged;
-        EXPECT_EQ(Stored().empty(), !c.storesTime);
+        EXPECT_TRUE(Stored().empty());
         EXPECT_FALSE(Logged("info: Will check again for ad updates in 24 hours"));
-        if (!c.storesTime) {
-            EXPECT_TRUE(Logged("info: Will try again to download ads in 10 mins"));
-        }
+        EXPECT_EQ(Logged("info: Will try again to download ads in 10 mins"), c.downloadFails);
         EXPECT_EQ(ViewAd(engine(), "V"), "Old") << "the ads in memory stay in use";
-        if (c.oldCatalogueStays) {
-            EXPECT_NE(ReadText(dataDir + "/Ads.json").find("Old"), std::string::npos);
-        }
+        EXPECT_NE(ReadText(dataDir + "/Ads.json").find("Old"), std::string::npos);
         EXPECT_FALSE(fs::exists(dataDir + "/Ads.json.tmp"));
     }
 }
@@ -185,39 +179,15 @@ TEST_F(HouseAdsTest, FailedAndDamagedDownloads) {
 TEST_F(HouseAdsTest, HostileArchiveWritesNothingOutsideTheDataFolder) {
     TempDir work;
     std::string outside = work / "outside.txt";
-    std::string archive;
-    {
-        struct archive* a = archive_write_new();
-        archive_write_set_format_zip(a);
-        archive_write_open(a, &archive, nullptr,
-                           [](struct archive*, void* out, const void* b, size_t n) -> la_ssize_t {
-                               static_cast<std::string*>(out)->append(static_cast<const char*>(b), n);
-                               return static_cast<la_ssize_t>(n);
-                           },
-                           nullptr);
-        auto add = [&](const std::string& name, const std::string& data, mode_t type, const char* link = nullptr) {
-            struct archive_entry* e = archive_entry_new();
-            archive_entry_set_pathname(e, name.c_str());
-            archive_entry_set_filetype(e, type);
-            archive_entry_set_perm(e, 0644);
-            if (link) archive_entry_set_symlink(e, link);
-            archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
-            archive_write_header(a, e);
-            if (!data.empty()) archive_write_data(a, data.data(), data.size());
-            archive_entry_free(e);
-        };
-        std::string climb = "../" + fs::path(work.Path()).filename().string() + "/outside.txt";
-        add(climb, "x", AE_IFREG);
-        add("pictures/../../" + climb, "x", AE_IFREG);
-        add(outside, "x", AE_IFREG);
-        add("link.png", "", AE_IFLNK, outside.c_str());
-        add("prefs.json", "{\"MaxScore\": 99999}", AE_IFREG);
-        add("evil\x1b[2J.png", "x", AE_IFREG);
-        add("pictures/", "", AE_IFDIR);
-        add("pictures/extra.png", "x", AE_IFREG);
-        archive_write_close(a);
-        archive_write_free(a);
-    }
+    std::string climb = "../" + fs::path(work.Path()).filename().string() + "/outside.txt";
+    std::string archive = ZipOf({{climb, "x"},
+                                 {"pictures/../../" + climb, "x"},
+                                 {outside, "x"},
+                                 {"prefs.json", "{\"MaxScore\": 99999}"},
+                                 {"evil\x1b[2J.png", "x"},
+                                 {"pictures/", ""},
+                                 {"pictures/extra.png", "x"}},
+                                {{"link.png", outside}});
     WriteText(work / "hostile.zip", archive);
     StoreCatalogue(json::array({Entry(1, "Old")}));
     engine().GetPrefs().SetInt("MaxScore", 5);
@@ -227,7 +197,7 @@ TEST_F(HouseAdsTest, HostileArchiveWritesNothingOutsideTheDataFolder) {
     engine().SetNow(kNow);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(LoadClientScene(View("V", 0)));
-    ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+    ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading && !TaviAdsClient::IsUnpacking(); }));
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_FALSE(fs::exists(dataDir + "/link.png"));
@@ -296,7 +266,7 @@ TEST_F(HouseAdsTest, UnpackingNeitherClashesWithTemporariesNorFollowsLinks) {
         testing::internal::CaptureStdout();
         ASSERT_TRUE(LoadClientScene());
         logs.clear();
-        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading && !TaviAdsClient::IsUnpacking(); }));
         std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(Logged(c.logged));
         for (auto& [name, data] : c.entries) EXPECT_NE(printed.find(name + "\n"), std::string::npos) << name;
@@ -333,7 +303,7 @@ TEST_F(HouseAdsTest, HttpsWithTheTestAuthorityInTheSettings) {
         engine().SetNow(kNow);
         ASSERT_TRUE(LoadClientScene(View("V", 0)));
         logs.clear();
-        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading && !TaviAdsClient::IsUnpacking(); }));
         EXPECT_EQ(Logged("info: Will check again for ad updates in 24 hours"), trusted);
         EXPECT_EQ(ViewAd(engine(), "V"), trusted ? "Secure" : "none");
     }

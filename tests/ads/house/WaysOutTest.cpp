@@ -47,6 +47,7 @@ protected:
     // The title screen's thumbnail ad opens its confirm dialog.
     void OpenDialog() {
         Open("Home");
+        ASSERT_TRUE(StepThroughBackgroundWork());  // its picture arrives: until then a tap opens nothing
         Tap(Find("HouseAd"));
         Step();
         ASSERT_TRUE(Loaded("TaviAdsConfirm"));

@@ -1,8 +1,11 @@
 #include <httplib.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -12,7 +15,9 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Routine.h"
 #include "platform/services/CurlLibrary.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/support/PlatformTest.h"
+#include "platform/support/Probe.h"
 
 namespace {
 
@@ -239,12 +244,14 @@ class HttpFetcher : public eng::Component {
     SKY_COMPONENT(HttpFetcher)
 public:
     std::string url, got;
+    eng::SpriteRenderer* show = nullptr;  // tinted once the answer is in
     static void Describe(eng::TypeBuilder<HttpFetcher>&) {}
     eng::Routine Fetch() {
         auto r = eng::Engine::Instance().GetHttp().Get(url);
         eng::WaitUntil finished{[r] { return r->Done(); }};  // named: see HttpRequest.h
         co_await finished;
         got = r->error.empty() ? r->body : "error: " + r->error;
+        if (show) show->color.b = 0.5f;
     }
 };
 
@@ -260,4 +267,64 @@ TEST_F(HttpClientTest, ARoutineAwaitsTheRequest) {
     EXPECT_EQ(f->got, LocalServer::Binary());
 }
 
+// On a screen that presents only what changed, a download under way keeps the frames coming (it is polled),
+// presents nothing by itself, and the frame in which it finishes shows what it brought.
+TEST_F(HttpClientTest, AFinishedDownloadBringsTheFrameThatShowsIt) {
+    Restart(540, 960, true);
+    MakeCamera();
+    auto* thumb = engine().CreateObject("thumb")->AddComponent<eng::SpriteRenderer>();
+    thumb->sprite = UnitSprite();
+    Step(2);
+    ASSERT_FALSE(engine().Presented());
+    EXPECT_DOUBLE_EQ(engine().IdleSeconds(), eng::Engine::kIdleWaitMax);
+    auto* f = engine().CreateObject("fetcher")->AddComponent<HttpFetcher>();
+    f->url = server.Url("/slow");
+    f->show = thumb;
+    f->StartCoroutine(f->Fetch());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int polls = 0;
+    while (f->got.empty() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_DOUBLE_EQ(engine().IdleSeconds(), eng::Engine::kFramePeriod);
+        Step();
+        if (!f->got.empty()) break;
+        ASSERT_FALSE(engine().Presented());
+        ++polls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(f->got, "late");
+    EXPECT_GT(polls, 1);
+    EXPECT_TRUE(engine().Presented());
+}
+
 }  // namespace
+
+// A certificate file that is not a regular file (a FIFO nobody writes to) is not opened to wait on: the HTTPS
+// request goes on with the system's authorities alone, and the setting is logged once.
+TEST_F(HttpClientTest, ACertificateFileThatIsAFifoNeverBlocks) {
+    const std::string fifo = dataDir + "/authorities.pem";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    engine().SetSettings({{"http", {{"caFile", fifo}}}});
+    // Should the read block after all, a writer opens the other end after a while and the test fails instead
+    // of hanging.
+    std::atomic<bool> done{false}, unblocked{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 20000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (done) return;
+        unblocked = true;
+        int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    auto request = engine().GetHttp().Get("https://127.0.0.1:9/");
+    for (int i = 0; i < 10000 && !request->Done(); ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(unblocked);
+    EXPECT_TRUE(request->Done());
+    EXPECT_FALSE(request->error.empty()) << "nothing listens there";
+    bool logged = false;
+    for (auto& l : logs) logged |= l.find("http.caFile " + fifo + " is not used: not a regular file") != std::string::npos;
+    EXPECT_TRUE(logged);
+}

@@ -60,37 +60,52 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
     EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 20);
 }
 
-TEST_F(PreferencesTest, ADamagedFileStartsWithDefaultsAndIsKeptAside) {
+// A damaged file (cut short by a power cut, emptied, padded with zeros, not ours at all) is kept aside as it
+// was, and the store comes back from the copy of the last good save: the best score survives. Without that
+// copy it starts from the defaults.
+TEST_F(PreferencesTest, ADamagedFileIsRestoredFromTheLastGoodSaveAndKeptAside) {
+    const std::string good = "{\n \"MaxScore\": 777,\n \"MusicState\": 1\n}";
     struct Case {
         const char* name;
         std::string bytes;
     } cases[] = {
         {"empty", ""},
-        {"truncated", "{\n \"MaxScore\": 15,\n \"MusicSt"},
+        {"truncated", good.substr(0, 20)},
+        {"zero-padded", std::string(good.size(), '\0')},
+        {"zeros after the text", good + std::string(4096, '\0')},
         {"not an object", "[1, 2, 3]"},
         {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 12)},
         {"too big to be ours", "{\"pad\": \"" + std::string(5u << 20, 'x') + "\"}"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteRaw(PrefsPath(), c.bytes);
-        std::remove((PrefsPath() + ".damaged").c_str());
-        logs.clear();
-        Restart();
-        EXPECT_FALSE(PlayerPrefs::HasKey("MaxScore"));
-        EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 0);
-        bool logged = false;
-        for (auto& l : logs)
-            if (l.rfind("error: ", 0) == 0 && l.find(PrefsPath()) != std::string::npos) logged = true;
-        EXPECT_TRUE(logged);
-        auto aside = Files::Read(PrefsPath() + ".damaged", 16u << 20);
-        ASSERT_TRUE(aside.has_value());
-        EXPECT_TRUE(*aside == c.bytes) << "the damaged file is kept as it was";
+    for (bool withCopy : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withCopy ? ", with the copy" : ", without a copy"));
+            std::remove((PrefsPath() + ".damaged").c_str());
+            PlayerPrefs::SetInt("MaxScore", 777);
+            PlayerPrefs::Save();
+            if (!withCopy) std::remove((PrefsPath() + ".bak").c_str());
+            WriteRaw(PrefsPath(), c.bytes);
+            logs.clear();
+            Restart();
+            EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), withCopy ? 777 : 0);
+            EXPECT_EQ(PlayerPrefs::HasKey("MaxScore"), withCopy);
+            bool logged = false;
+            for (auto& l : logs)
+                if (l.rfind("error: ", 0) == 0 && l.find(PrefsPath()) != std::string::npos &&
+                    (l.find("restored the last good save") != std::string::npos) == withCopy)
+                    logged = true;
+            EXPECT_TRUE(logged);
+            auto aside = Files::Read(PrefsPath() + ".damaged", 16u << 20);
+            ASSERT_TRUE(aside.has_value());
+            EXPECT_TRUE(*aside == c.bytes) << "the damaged file is kept as it was";
 
-        PlayerPrefs::SetInt("MaxScore", 5);
-        PlayerPrefs::Save();
-        Restart();
-        EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 5);
+            PlayerPrefs::SetInt("MaxScore", 5);
+            PlayerPrefs::Save();
+            Restart();
+            EXPECT_EQ(PlayerPrefs::GetInt("MaxScore"), 5);
+            EXPECT_EQ(Files::Read(PrefsPath() + ".bak").value_or(""), Files::Read(PrefsPath()).value_or("-"))
+                << "every good save is copied";
+        }
     }
 }
 
@@ -227,7 +242,7 @@ TEST_F(PreferencesTest, HostileValuesAndFilesNeverCostTheBestScore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* suffix : {"", ".damaged", ".damaged.2"}) std::filesystem::remove_all(path + suffix);
+        for (const char* suffix : {"", ".bak", ".damaged", ".damaged.2"}) std::filesystem::remove_all(path + suffix);
         c.before();
         logs.clear();
         Restart();

@@ -31,7 +31,7 @@ TEST_F(SettingsTest, AFileThatIsNotAnObjectOfSectionsIsNoSettings) {
         {"not UTF-8", "{\"a\": \"\xff\"}", "s.json"},
         {"an array", "[1]", "array"},
         {"a number too big to hold", "{\"a\": 3E33333}", "number overflow"},
-        {"deeply nested", std::string(100000, '[') + std::string(100000, ']'), "array"},
+        {"deeply nested", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,10 @@
 #include "platform/support/PlatformTest.h"
 
+#include <chrono>
+#include <thread>
+
+#include "platform/runtime/BackgroundWork.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -52,7 +57,23 @@ void PlatformTest::TearDown() {
 }
 
 void PlatformTest::Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->Step(dt);
+    for (int i = 0; i < frames; ++i) {
+        eng::BackgroundWork::CollectFinished();
+        engine_->Step(dt);
+    }
+}
+
+bool PlatformTest::StepThroughBackgroundWork() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        Step();
+        if (eng::BackgroundWork::Pending() == 0) {
+            Step();  // the frame that takes what the last job left
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 void PlatformTest::StepSeconds(float seconds) {

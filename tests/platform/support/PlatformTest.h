@@ -20,6 +20,9 @@ protected:
     // The same, on an off-screen screen of that many pixels (the default is 540 x 960).
     void Restart(int width, int height, bool drawEveryFrame = false);
     void Step(int frames = 1);
+    // Frames go by until the work handed to the worker (unpackings, picture decodes) is done and taken; at
+    // most 30 s of wall-clock time.
+    bool StepThroughBackgroundWork();
     void StepSeconds(float seconds);
     // A press on the object's collider (or renderer, or UI rectangle) centre in one frame, the release in the next.
     void Tap(eng::GameObject* object);
