@@ -17,6 +17,8 @@ target_include_directories(PkgConfig::SDL2 INTERFACE "${SKYPOP_WEB_PREFIX}/inclu
 target_link_libraries(PkgConfig::SDL2 INTERFACE "${web_lib}/libSDL2_image.a" "${web_lib}/libSDL2_mixer.a"
   "${web_lib}/libSDL2_ttf.a" "${web_lib}/libfreetype.a" "${web_lib}/libSDL2.a")
 set(SDL2_RUNTIME_INCLUDE_DIRS "")
+add_library(PkgConfig::JPEG INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::JPEG INTERFACE "${web_lib}/libjpeg.a" "${web_lib}/libpng16.a")
 add_library(PkgConfig::NET INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::NET INTERFACE "${web_lib}/libarchive.a" "${web_lib}/libz.a")
 foreach(lib nlohmann_json::nlohmann_json glm::glm)
