@@ -105,6 +105,17 @@ std::optional<Vec2> VisibleCentre(Engine& e, GameObject& o) {
 
 }  // namespace
 
+std::optional<Vec2> ScriptRunner::Locate(Engine& e, const std::string& kind, const std::string& what, int nth) {
+    for (auto& o : e.Objects()) {
+        bool match = kind == "object" ? o->name == what
+                     : kind == "tag"  ? o->tag == what
+                                      : kind == "component" && o->GetComponent(what) != nullptr;
+        if (!match) continue;
+        if (auto at = VisibleCentre(e, *o); at && nth-- == 0) return at;
+    }
+    return std::nullopt;
+}
+
 const char* ScriptRunner::Help() {
     return "Script commands, one a line ('#' starts a comment):\n"
            "  frames N                 run N frames\n"
@@ -248,13 +259,7 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
             held.pop_back();
             release({std::stof(a[0]), std::stof(a[1])}, f);
         } else if (c.name == "tap-object" || c.name == "tap-tag" || c.name == "tap-component") {
-            std::optional<Vec2> at;
-            for (auto& o : e.Objects()) {
-                bool match = c.name == "tap-object" ? o->name == c.rest
-                             : c.name == "tap-tag"  ? o->tag == c.rest
-                                                    : o->GetComponent(c.rest) != nullptr;
-                if (match && (at = VisibleCentre(e, *o))) break;
-            }
+            std::optional<Vec2> at = Locate(e, c.name.substr(4), c.rest);
             if (!at) return fail("no active, visible object for " + c.name + " " + c.rest);
             long long f = press(*at);
             held.pop_back();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Math.h"
+
 namespace eng {
 class Engine;
 }
@@ -24,4 +26,8 @@ public:
     static bool Run(eng::Engine& engine, const std::vector<Command>& commands, float dt, std::string& error,
                     const std::function<void()>& afterFrame = {});
     static const char* Help();
+    // Viewport centre of the first (or the nth after it) active, visible object of that name, tag or component
+    // type (kind "object", "tag" or "component"): what tap-object, tap-tag and tap-component tap.
+    static std::optional<eng::Vec2> Locate(eng::Engine& engine, const std::string& kind, const std::string& what,
+                                           int nth = 0);
 };

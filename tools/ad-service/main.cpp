@@ -237,6 +237,17 @@ int main(int argc, char** argv) {
         }
         Serve(res, *body, o.fault);
     });
+    // The browser build's page comes from another address (tools/play-web): its fetches may read every answer,
+    // its ETag included, and may ask conditionally (which the browser asks leave for first).
+    server->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Origin", "*");
+        res.set_header("Access-Control-Expose-Headers", "ETag, Last-Modified");
+    });
+    server->Options(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Methods", "GET");
+        res.set_header("Access-Control-Allow-Headers", "If-None-Match, If-Modified-Since");
+        res.status = 204;
+    });
     server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "skypop-ad-service: %s %s -> %d\n", req.method.c_str(), req.target.c_str(), res.status);
     });

@@ -17,9 +17,17 @@ using Task = std::function<void()>;
 class Worker {
 public:
     Worker() {
+#ifndef __EMSCRIPTEN__
         std::thread([this] { Loop(); }).detach();
+#endif
     }
     void Push(Task t) {
+#ifdef __EMSCRIPTEN__
+        // A page without cross-origin isolation has no threads: the work is done at once, on the main thread, and
+        // its result taken in a later frame as ever.
+        t();
+        return;
+#endif
         {
             std::lock_guard lock(m_);
             queue_.push_back(std::move(t));

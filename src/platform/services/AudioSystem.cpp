@@ -122,7 +122,13 @@ AudioSystem::AudioSystem(bool tryDevice) {
         return;
     }
     state_ = kOpening;
+#ifdef __EMSCRIPTEN__
+    // A page without cross-origin isolation has no threads: the device opens now (the browser holds its sound
+    // until the first tap), and each sound decodes as it loads.
+    OpenDevice();
+#else
     worker_ = std::thread([this] { Work(); });
+#endif
 }
 
 void AudioSystem::Work() {
@@ -136,6 +142,23 @@ void AudioSystem::Work() {
             return;
         }
     }
+    if (!OpenDevice()) return;
+    const MixerLibrary* mix = mix_;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !toDecode_.empty(); });
+        if (stopping_) return;
+        AudioClipPtr clip = std::move(toDecode_.front());
+        toDecode_.pop_front();
+        lock.unlock();
+        Mix_Chunk* chunk = mix->LoadWAV_RW(SDL_RWFromFile(clip->file.c_str(), "rb"), 1);
+        lock.lock();
+        if (chunk) clip->chunk = chunk;
+        else messages_.push_back("missing or unreadable sound " + clip->file + ": it stays silent");
+    }
+}
+
+bool AudioSystem::OpenDevice() {
     const MixerLibrary* mix = MixerLibrary::Get();
     if (!mix) SDL_SetError("the sound mixer library is not installed");
     bool subsystem = mix && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -153,20 +176,9 @@ void AudioSystem::Work() {
         messages_.push_back("no sound device: the game plays silently (" + why + ")");
         toDecode_.clear();
         state_ = kClosed;
-        return;
+        return false;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !toDecode_.empty(); });
-        if (stopping_) return;
-        AudioClipPtr clip = std::move(toDecode_.front());
-        toDecode_.pop_front();
-        lock.unlock();
-        Mix_Chunk* chunk = mix->LoadWAV_RW(SDL_RWFromFile(clip->file.c_str(), "rb"), 1);
-        lock.lock();
-        if (chunk) clip->chunk = chunk;
-        else messages_.push_back("missing or unreadable sound " + clip->file + ": it stays silent");
-    }
+    return true;
 }
 
 AudioSystem::~AudioSystem() {
@@ -203,6 +215,13 @@ AudioClipPtr AudioSystem::Load(const std::string& path) {
         clip->length = 0;
         return clip;
     }
+#ifdef __EMSCRIPTEN__
+    if (state_ == kOpen) {
+        if (Mix_Chunk* chunk = mix_->LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1)) clip->chunk = chunk;
+        else Debug::LogOnce("missing or unreadable sound " + path + ": it stays silent");
+    }
+    return clip;
+#endif
     if (state_ != kClosed) {
         {
             std::lock_guard<std::mutex> lock(mutex_);

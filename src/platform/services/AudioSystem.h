@@ -66,6 +66,7 @@ private:
     int nextHeardId_ = kFirstHeardId;
     Heard* FindHeard(int id);
     void Work();
+    bool OpenDevice();  // on the worker (the main thread in a browser); false when there is none
     int Start(Mix_Chunk* chunk, float volume, bool loop);
     Waiting* FindWaiting(int id);
     std::atomic<int> state_{kClosed};

@@ -75,6 +75,10 @@ static bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+static void (*gAfterWrite)() = nullptr;
+
+void SetAfterWrite(void (*hook)()) { gAfterWrite = hook; }
+
 bool WriteAtomic(const std::string& path, const std::string& data) {
     std::filesystem::path target(path);
     std::string tmp = path + ".tmp";
@@ -93,6 +97,7 @@ bool WriteAtomic(const std::string& path, const std::string& data) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (gAfterWrite) gAfterWrite();
     return true;
 }
 

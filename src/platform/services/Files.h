@@ -13,6 +13,9 @@ std::optional<std::string> Read(const std::string& path, size_t maxBytes = 64u <
 enum class ReadStatus { ok, missing, unreadable, tooBig };
 ReadStatus ReadChecked(const std::string& path, size_t maxBytes, std::string& out, std::string* why = nullptr);
 bool WriteAtomic(const std::string& path, const std::string& data);
+// Called after each WriteAtomic that succeeded: a storage that keeps files in memory (the browser's) writes them
+// out to where they last. None by default.
+void SetAfterWrite(void (*hook)());
 bool Exists(const std::string& path);
 bool MakeDirs(const std::string& path);
 std::string Join(const std::string& a, const std::string& b);

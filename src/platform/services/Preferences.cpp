@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,11 +187,27 @@ std::string AsideName(const std::string& path, int n) {
     return path + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
 }
 
+// A rename that fails with EEXIST rather than replace what is there.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+    // The browser's file system has neither that rename nor hard links, and is this page's alone (one thread, no
+    // other process): a name that is free now is free for the rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+#endif
+}
+
 // Moves the file to the first free kept-aside name; never replaces an earlier copy (nor a folder).
 bool MoveAside(const std::string& path, std::string& aside, std::string& why) {
     for (int n = 1; n <= kMaxAsideCopies; ++n) {
         aside = AsideName(path, n);
-        int r = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        int r = RenameNoReplace(path, aside);
         if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
             // A file system without no-replace renames: a hard link fails on a taken name just the same.
             r = ::link(path.c_str(), aside.c_str());

@@ -471,11 +471,13 @@ public:
         // name, is removed: a reader still sees the old file or the new one, and the file system is not made to
         // write the new data out at once as it does when a rename replaces a file.
         struct stat st {};
+#ifdef RENAME_EXCHANGE  // (not in the browser's file system, which keeps everything in memory anyway)
         if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
             ::renameat2(dirFd, tmpName.c_str(), dirFd, leaf.c_str(), RENAME_EXCHANGE) == 0) {
             Discard(dirFd, tmpName);
             return true;
         }
+#endif
         // A folder where the file goes (left by an earlier, bad archive) would stop every later catalogue: it
         // goes, the file takes its place.
         if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
