@@ -145,6 +145,14 @@ TEST(HouseAdRuns, ServiceStoppedMeansNoAdAndOneLogLine) {
 
 namespace {
 
+// The frame bounds are hang bounds (the faults they catch held a frame for seconds to minutes); code run under
+// an emulator does the same work several times slower, so they widen there.
+#ifdef SKYPOP_TEST_EMULATOR
+constexpr double kEmulationSlowdown = 10;
+#else
+constexpr double kEmulationSlowdown = 1;
+#endif
+
 // The longest frame of a run, in milliseconds of real time and of the main thread's processor time, from its
 // last line saying so; -1 when none.
 struct FrameTimes {
@@ -223,8 +231,8 @@ TEST(HouseAdRuns, HostileArchivesNeitherStopTheGameNorHoldAFrame) {
         EXPECT_TRUE(prefs.contains("TaviAds.LastCheckTime") || c.shown == nullptr) << "saved after the unpacking";
         FrameTimes longest = LongestFrame(r.log);
         EXPECT_GE(longest.cpu, 0) << r.log;
-        EXPECT_LT(longest.cpu, 100) << r.log;
-        EXPECT_LT(longest.wall, 1000) << r.log;
+        EXPECT_LT(longest.cpu, 100 * kEmulationSlowdown) << r.log;
+        EXPECT_LT(longest.wall, 1000 * kEmulationSlowdown) << r.log;
         std::printf("[ row %s: longest frame %.1f ms, of processor time %.1f ms ]\n", c.row, longest.wall, longest.cpu);
     }
 }
