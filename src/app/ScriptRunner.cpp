@@ -211,7 +211,6 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
     };
     auto frames = [&](long long n) {
         for (long long i = 0; i < n && !e.QuitRequested(); ++i) {
-            eng::BackgroundWork::CollectFinished();
             auto t0 = std::chrono::steady_clock::now();
             double c0 = threadSeconds();
             e.Step(dt);

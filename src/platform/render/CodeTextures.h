@@ -57,7 +57,7 @@ std::shared_ptr<Texture> TextureFromDataFile(const std::string& path, ImageSize 
 // takes its pixels (ready) or its refusal (refused, with the reason in error); nothing waits.
 enum class PictureState { arriving, ready, refused };
 PictureState PictureArrived(Texture& texture, std::string* error = nullptr);
-// Whether the worker is still on it (any thread may ask; nothing is taken).
+// Whether the worker is still on it, from the main thread; unlike PictureArrived it takes nothing.
 bool PictureStillArriving(const Texture& texture);
 
 // A sprite over a rectangle of a texture (pixels, origin top-left), pivot 0..1 from the bottom-left; null with

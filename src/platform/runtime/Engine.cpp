@@ -215,6 +215,8 @@ void Engine::Step(float realDt) {
     }
     FrameMark mark(inFrame_);
     presented_ = false;
+    // Work the worker has finished is no longer waited for (nor polled for in the idle wait).
+    BackgroundWork::CollectFinished();
     // 1. Platform events, with those that a script or test injected. They are read before time moves on,
     // so that a frame in which the window goes away adds no game time.
     frameInput_.Clear();

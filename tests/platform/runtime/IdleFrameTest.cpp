@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -13,11 +14,14 @@
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/input/BoxCollider2D.h"
+#include "platform/render/CodeTextures.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenManager.h"
 #include "platform/services/VoiceChannel.h"
 #include "platform/support/Probe.h"
+#include "support/Pictures.h"
 
 using namespace eng;
 
@@ -153,6 +157,35 @@ TEST_F(IdleFrameTest, TheWaitEndsWhenTheNextThingIsDue) {
     Tweens::Cancel(away);
     engine().LoadScene("Home");
     EXPECT_DOUBLE_EQ(engine().IdleSeconds(), Engine::kFramePeriod);
+}
+
+// A picture from outside is decoded on the worker while the screen stands still: the frames meanwhile wait only a
+// display frame and present nothing, and the frame after its pixels land shows it, though nothing else changed.
+TEST_F(IdleFrameTest, APictureDecodedOnTheWorkerBringsTheFrameThatShowsIt) {
+    // The worker takes jobs in turn: one held in front keeps the picture arriving for as long as the test likes.
+    std::atomic<bool> letGo{false};
+    BackgroundWork::Run(std::make_shared<BackgroundJob>(), [&letGo] {
+        for (int i = 0; i < 20000 && !letGo.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::string error;
+    auto texture = TextureFromBytes(EncodedPicture(32, 16), "arriving", error);
+    ASSERT_TRUE(texture) << error;
+    renderer->sprite = MakeSprite(texture, {0, 0, 32, 16}, {0.5f, 0.5f}, 32, error);
+    ASSERT_TRUE(renderer->sprite) << error;
+    EXPECT_TRUE(Frame()) << "another sprite";
+    EXPECT_FALSE(Frame()) << "its pixels have not come";
+    EXPECT_DOUBLE_EQ(engine().IdleSeconds(), Engine::kFramePeriod) << "the worker is polled as a request is";
+    letGo = true;
+    bool shown = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        shown = Frame(static_cast<float>(engine().IdleSeconds()));
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(PictureArrived(*texture), PictureState::ready);
+    EXPECT_FALSE(Frame()) << "and then the screen is still again";
+    EXPECT_DOUBLE_EQ(engine().IdleSeconds(), Engine::kIdleWaitMax);
 }
 
 // A spoken prompt changes nothing on the screen, but its start, its end and the music's dip under it come on time.
