@@ -10,7 +10,6 @@
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Random.h"
 
-
 // The gameplay scene's look without its controller: sky, clouds and the score row ride on the camera, which
 // climbs as fast as the balloons do, so that every balloon stays in view for as long as the benchmark runs.
 // The balloon kinds are placed inactive: that loads their templates the way the game's scene does.
@@ -77,4 +76,3 @@ inline Game MakeGame(int balloons, std::unique_ptr<eng::Backend> backend) {
     for (int i = 0; i < 120; ++i) g.Frame();
     return g;
 }
-

@@ -8,10 +8,10 @@
 
 #include "app/Registration.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/TweenManager.h"
 
 #ifndef SKYPOP_ASSET_DIR

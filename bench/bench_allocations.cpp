@@ -1,5 +1,7 @@
 // Heap allocations per steady-state frame, counted by replacing the global operator new in this program.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -7,9 +9,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-
-#include <execinfo.h>
-#include <unistd.h>
 
 #include "BenchScene.h"
 #include "app/ScriptRunner.h"
@@ -28,7 +27,8 @@ void TraceAllocation(std::size_t size) {
     int n = backtrace(frames, 32);
     char head[64];
     int len = snprintf(head, sizeof head, "alloc %zu bytes\n", size);
-    if (write(2, head, static_cast<size_t>(len)) < 0) {}
+    if (write(2, head, static_cast<size_t>(len)) < 0) {
+    }
     backtrace_symbols_fd(frames + 2, n - 2, 2);
     tInTrace = false;
 }
@@ -38,15 +38,29 @@ void* Allocate(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void Release(void* p) noexcept { std::free(p); }
+void Release(void* p) noexcept {
+    std::free(p);
+}
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
 
 using namespace eng;
 
@@ -86,7 +100,8 @@ static std::string RealGameScript() {
 // The same game paused and resumed again and again: each pause shows the pause board, each resume frees it.
 static std::string PauseResumeScript() {
     std::string s = "frames 3\ntap-tag HTP\nwait 1.5\n";
-    for (int i = 0; i < 6; ++i) s += "tap-object PauseButton\nframes 3\ntap-object ResumeButton\nwait 1\ntap-tag balloon\n";
+    for (int i = 0; i < 6; ++i)
+        s += "tap-object PauseButton\nframes 3\ntap-object ResumeButton\nwait 1\ntap-tag balloon\n";
     return s + "wait 20\n";
 }
 
@@ -137,17 +152,22 @@ static void CountGame(benchmark::State& state, const std::string& scriptText) {
             state.SkipWithError(error.c_str());
             return;
         }
-        state.counters["allocs_per_frame"] = static_cast<double>(steady) / static_cast<double>(std::max(1LL, steadyFrames));
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(steady) / static_cast<double>(std::max(1LL, steadyFrames));
         state.counters["frames_allocating"] = static_cast<double>(allocating);
         state.counters["frames"] = static_cast<double>(steadyFrames);
         state.counters["worst_frame"] = static_cast<double>(worst);
         state.counters["first_second"] = static_cast<double>(startUp);
     }
 }
-static void BM_AllocsRealGame(benchmark::State& state) { CountGame(state, RealGameScript()); }
+static void BM_AllocsRealGame(benchmark::State& state) {
+    CountGame(state, RealGameScript());
+}
 BENCHMARK(BM_AllocsRealGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-static void BM_AllocsPauseResume(benchmark::State& state) { CountGame(state, PauseResumeScript()); }
+static void BM_AllocsPauseResume(benchmark::State& state) {
+    CountGame(state, PauseResumeScript());
+}
 BENCHMARK(BM_AllocsPauseResume)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -51,8 +51,10 @@ void Day(eng::HttpClient& http, const std::string& url, std::vector<eng::HttpVal
             auto& [client, r] = running[i];
             if (!r->Done()) continue;
             ++t.checks;
-            if (!r->error.empty()) ++t.failed;
-            else if (r->NotModified()) ++t.notModified;
+            if (!r->error.empty())
+                ++t.failed;
+            else if (r->NotModified())
+                ++t.notModified;
             else {
                 ++t.full;
                 if (kept) (*kept)[client] = r->received;
@@ -113,10 +115,11 @@ int main(int argc, char** argv) {
     };
     row("checks", static_cast<double>(with.checks), static_cast<double>(without.checks), "%12.0f");
     row("full downloads (200)", static_cast<double>(with.full), static_cast<double>(without.full), "%12.0f");
-    row("not modified (304)", static_cast<double>(with.notModified), static_cast<double>(without.notModified), "%12.0f");
+    row("not modified (304)", static_cast<double>(with.notModified), static_cast<double>(without.notModified),
+        "%12.0f");
     row("failed", static_cast<double>(with.failed), static_cast<double>(without.failed), "%12.0f");
-    row("bytes served (MiB)", static_cast<double>(with.bytes) / 1048576.0, static_cast<double>(without.bytes) / 1048576.0,
-        "%12.2f");
+    row("bytes served (MiB)", static_cast<double>(with.bytes) / 1048576.0,
+        static_cast<double>(without.bytes) / 1048576.0, "%12.2f");
     row("body bytes (MiB)", static_cast<double>(with.bodyBytes) / 1048576.0,
         static_cast<double>(without.bodyBytes) / 1048576.0, "%12.2f");
     row("time (s)", with.seconds, without.seconds, "%12.2f");

@@ -8,10 +8,9 @@
 // `bench_draw --shot DIR` (under xvfb-run) instead writes the game's frame on the GPU path drawn with and
 // without the sprites' outlines (trimmed.png, whole.png), and with pictures at full detail (full.png; the
 // others are at the detail the window's size chooses), and says how many pixels differ from trimmed.png.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>

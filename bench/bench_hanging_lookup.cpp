@@ -23,7 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Ms(Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); }
+double Ms(Clock::time_point a) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+}
 
 // One round inside the namespace: prints "start scene quit" in milliseconds.
 int Round(bool withAds) {
@@ -42,9 +44,10 @@ int Round(bool withAds) {
         o.dataDir = dir;
         auto engine = std::make_unique<eng::Engine>(std::move(o));
         // The shipped settings name an ad service too: the floor has none at all, so it looks up no name.
-        engine->SetSettings(withAds ? nlohmann::json{{"houseAds", {{"baseUrl", std::string("http://") + silent::kHost},
-                                                                  {"appId", "bench"}}}}
-                                    : nlohmann::json::object());
+        engine->SetSettings(
+            withAds ? nlohmann::json{{"houseAds",
+                                      {{"baseUrl", std::string("http://") + silent::kHost}, {"appId", "bench"}}}}
+                    : nlohmann::json::object());
         auto frames = [&](int n, double& longest) {
             for (int i = 0; i < n; ++i) {
                 auto t0 = Clock::now();
@@ -111,8 +114,8 @@ int main(int argc, char** argv) {
             for (auto [i, v] : {std::pair{0, s}, {1, c}, {2, q}, {3, process}}) col[ads][i].push_back(v);
         }
     }
-    const char* names[] = {"longest frame of the start (ms)", "longest frame after the scene change (ms)",
-                           "quit (ms)", "whole process (ms)"};
+    const char* names[] = {"longest frame of the start (ms)", "longest frame after the scene change (ms)", "quit (ms)",
+                           "whole process (ms)"};
     std::printf("%d rounds, medians          %12s %12s %8s\n", rounds, "lookup hangs", "no ads", "ratio");
     for (int i = 0; i < 4; ++i) {
         double a = Median(col[1][i]), b = Median(col[0][i]);

@@ -28,7 +28,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -82,8 +84,10 @@ ArrivalRun TitleScreen(const std::string& url, const std::string& dataDir, int f
     o.backend = std::make_unique<eng::HeadlessBackend>(540, 960, true);  // every frame drawn, as in a window
     eng::Engine engine(std::move(o));
     engine.GetHttp().options.maxBytes = 96u << 20;  // above the shipped cap: the archive must arrive whole
-    if (!url.empty()) engine.SetSettings({{"houseAds", {{"baseUrl", url}, {"appId", "bench"}}}});
-    else engine.SetSettings(nlohmann::json::object());
+    if (!url.empty())
+        engine.SetSettings({{"houseAds", {{"baseUrl", url}, {"appId", "bench"}}}});
+    else
+        engine.SetSettings(nlohmann::json::object());
     engine.LoadSceneNow("Home");
     engine.Step(kFrame);  // the scene's first frame, the same in both runs, is not the one measured
     TaviAdsClient* client = engine.FindObjectsOfType<TaviAdsClient>().at(0);
@@ -101,8 +105,9 @@ ArrivalRun TitleScreen(const std::string& url, const std::string& dataDir, int f
             run.longestPoll = Seconds(t0, t1);
         }
         ++run.frames;
-        bool done = frames > 0 ? run.frames >= frames
-                               : !client->isDownloading && !TaviAdsClient::IsUnpacking() && eng::BackgroundWork::Pending() == 0;
+        bool done =
+            frames > 0 ? run.frames >= frames
+                       : !client->isDownloading && !TaviAdsClient::IsUnpacking() && eng::BackgroundWork::Pending() == 0;
         if (done) {
             TaviAdsClient::ResetStatics();
             return run;
@@ -180,8 +185,8 @@ int main() {
         unzipped.push_back(Unzip(work + "/big.zip", work + "/unzip"));
     }
     // Rounds interleave the game with ads and without, on as many frames.
-    for (auto [archive, with, without] : {std::tuple{"/big.zip", &arriving, &noAds},
-                                          std::tuple{"/typical.zip", &typicalArriving, &typicalNoAds}}) {
+    for (auto [archive, with, without] :
+         {std::tuple{"/big.zip", &arriving, &noAds}, std::tuple{"/typical.zip", &typicalArriving, &typicalNoAds}}) {
         Service service(work + archive);
         for (int i = 0; i < 5; ++i) {
             ArrivalRun ads = TitleScreen(service.url, work + "/data");
@@ -196,12 +201,14 @@ int main() {
                   static_cast<double>(big->size()) / 1e6, Median(unpacking) * 1e3, Median(unzipped) * 1e3,
                   Median(unpacking) / Median(unzipped));
     say(line);
-    std::snprintf(line, sizeof line,
-                  "%.0f MB catalogue arriving: longest frame %.2f ms, the same title screen without ads %.2f ms, ratio %.2f",
-                  static_cast<double>(big->size()) / 1e6, Median(arriving) * 1e3, Median(noAds) * 1e3,
-                  Median(arriving) / Median(noAds));
+    std::snprintf(
+        line, sizeof line,
+        "%.0f MB catalogue arriving: longest frame %.2f ms, the same title screen without ads %.2f ms, ratio %.2f",
+        static_cast<double>(big->size()) / 1e6, Median(arriving) * 1e3, Median(noAds) * 1e3,
+        Median(arriving) / Median(noAds));
     say(line);
-    std::snprintf(line, sizeof line, "  of that longest frame, taking the bytes off the network: %.2f ms", Median(polls) * 1e3);
+    std::snprintf(line, sizeof line, "  of that longest frame, taking the bytes off the network: %.2f ms",
+                  Median(polls) * 1e3);
     say(line);
     std::snprintf(line, sizeof line,
                   "typical catalogue (%.2f MB) arriving: longest frame %.2f ms, without ads %.2f ms, ratio %.2f",

@@ -1,5 +1,6 @@
 // Decoded pixels held by a real game: the gameplay scene loaded, its how-to-play card tapped away and five
-// seconds played and drawn at 1080 x 1920 (and the title, a second of it), beside the floor of one full screen of pixels (what a frame shows).
+// seconds played and drawn at 1080 x 1920 (and the title, a second of it), beside the floor of one full screen of
+// pixels (what a frame shows).
 #include <benchmark/benchmark.h>
 
 #include "BenchScene.h"
@@ -46,10 +47,14 @@ void Play(benchmark::State& state, const char* scene, const std::string& text) {
 
 }  // namespace
 
-static void BM_PixelsMain(benchmark::State& state) { Play(state, "Main", "frames 3\ntap-tag HTP\nwait 5\n"); }
+static void BM_PixelsMain(benchmark::State& state) {
+    Play(state, "Main", "frames 3\ntap-tag HTP\nwait 5\n");
+}
 BENCHMARK(BM_PixelsMain)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-static void BM_PixelsHome(benchmark::State& state) { Play(state, "Home", "wait 1\n"); }
+static void BM_PixelsHome(benchmark::State& state) {
+    Play(state, "Home", "wait 1\n");
+}
 BENCHMARK(BM_PixelsHome)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -52,7 +52,8 @@ void WriteArchive(const std::string& path) {
     }
     for (int i = 0; i < 20; ++i) {
         std::string text;
-        while (text.size() < 50000) text += "Pop the balloons before they fly away! " + std::to_string(rng() % 1000) + "\n";
+        while (text.size() < 50000)
+            text += "Pop the balloons before they fly away! " + std::to_string(rng() % 1000) + "\n";
         add("text/notes-" + std::to_string(i) + ".txt", text);
     }
     archive_write_close(a);
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
         std::printf("unzip is not installed: no comparison (tools/install-deps installs it)\n");
     } else {
         std::printf("unzip -o -q:               median %.2f ms\n", Median(theirs) * 1e3);
-        std::printf("ratio ExtractSafely / unzip time: %.2f (below 1: faster than unzip)\n", Median(ours) / Median(theirs));
+        std::printf("ratio ExtractSafely / unzip time: %.2f (below 1: faster than unzip)\n",
+                    Median(ours) / Median(theirs));
     }
     fs::remove_all(root);
     if (!ok) std::printf("an unpacking failed\n");

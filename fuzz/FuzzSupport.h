@@ -17,7 +17,8 @@ inline void QuietLog() {
 // A folder for this process, on /dev/shm when there is one (no disk writes for every input).
 inline const std::string& Scratch() {
     static const std::string dir = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         auto d = base / ("skypop-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d.string();

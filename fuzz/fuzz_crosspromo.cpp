@@ -2,9 +2,8 @@
 // list or a reason, and the list written back for the log reads again as the same list.
 #include <cstddef>
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "FuzzSupport.h"
 #include "ads/house/AppAdTavi.h"

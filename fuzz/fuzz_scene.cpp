@@ -29,7 +29,8 @@ std::string MakeAssets() {
     fs::create_directories(dir / "fuzz");
     for (auto& e : fs::directory_iterator(SKYPOP_ASSET_DIR)) {
         if (e.path().filename() == "scenes") {
-            for (auto& s : fs::directory_iterator(e.path())) fs::copy_file(s.path(), dir / "scenes" / s.path().filename());
+            for (auto& s : fs::directory_iterator(e.path()))
+                fs::copy_file(s.path(), dir / "scenes" / s.path().filename());
         } else {
             fs::create_directory_symlink(e.path(), dir / e.path().filename());
         }
@@ -38,7 +39,8 @@ std::string MakeAssets() {
 }
 
 void Write(const fs::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ScriptRunner.h"
 #include "FuzzSupport.h"
+#include "app/ScriptRunner.h"
 #include "platform/services/Preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     eng::Preferences prefs("");
     for (auto& c : *commands) {
-        if (c.name == "pref-set-int") prefs.SetInt(c.args[0], std::stoi(c.args[1]));
-        else if (c.name == "pref-set-string") prefs.SetString(c.args[0], c.rest.substr(c.args[0].size()));
+        if (c.name == "pref-set-int")
+            prefs.SetInt(c.args[0], std::stoi(c.args[1]));
+        else if (c.name == "pref-set-string")
+            prefs.SetString(c.args[0], c.rest.substr(c.args[0].size()));
     }
     (void)prefs.ToJson().dump();
     return 0;

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name.rfind('p', 0) == 0) __builtin_trap();
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(fuzz::Scratch(), ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(fuzz::Scratch(), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         auto st = it->symlink_status(ec);
         if (fs::is_symlink(st)) __builtin_trap();
         if (!fs::is_regular_file(st) && !fs::is_directory(st)) __builtin_trap();

@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> noEnv;
     const std::vector<std::string> emptyEnv{"SKYPOP_ASSETS=" + (tmp / "empty-assets").string()};
     auto headless = [&](const std::string& scene, const std::string& script) {
-        return std::vector<std::string>{game, "--headless", "--scene", scene, "--data-dir", data, "--seed", "1",
-                                        "--script", (tmp / script).string()};
+        return std::vector<std::string>{game, "--headless", "--scene", scene,      "--data-dir",
+                                        data, "--seed",     "1",       "--script", (tmp / script).string()};
     };
     auto windowed = [&](const std::string& scene) {
         return std::vector<std::string>{game, "--scene", scene, "--data-dir", data, "--seed", "1"};
@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
                     msFloor.push_back(f.firstFrameMs);
                     break;
                 }
-                case 1: msHome.push_back(Spawn(windowed("Home"), noEnv, 0).firstFrameMs); break;
+                case 1:
+                    msHome.push_back(Spawn(windowed("Home"), noEnv, 0).firstFrameMs);
+                    break;
                 default: {
                     Run m = Spawn(windowed("Main"), noEnv, keep);
                     rssWinMain.push_back(m.peakMiB);

@@ -39,16 +39,23 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             }
             return std::string(argv[++i]);
         };
-        if (a == "--headless") c.headless = true;
-        else if (a == "--help" || a == "-h") c.help = true;
+        if (a == "--headless")
+            c.headless = true;
+        else if (a == "--help" || a == "-h")
+            c.help = true;
         else if (a == "--scene" || a == "--data-dir" || a == "--settings" || a == "--script" || a == "--record") {
             auto v = value();
             if (!v) return std::nullopt;
-            if (a == "--scene") c.scene = *v;
-            else if (a == "--data-dir") c.dataDir = *v;
-            else if (a == "--settings") c.settings = *v;
-            else if (a == "--script") c.script = *v;
-            else c.record = *v;
+            if (a == "--scene")
+                c.scene = *v;
+            else if (a == "--data-dir")
+                c.dataDir = *v;
+            else if (a == "--settings")
+                c.settings = *v;
+            else if (a == "--script")
+                c.script = *v;
+            else
+                c.record = *v;
         } else if (a == "--seed") {
             auto v = value();
             if (!v) return std::nullopt;

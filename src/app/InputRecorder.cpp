@@ -41,8 +41,8 @@ void InputRecorder::Frame(eng::Engine& e) {
     if (gap > 0) out_ << "frames " << gap << "\n";
     char buf[96];
     for (auto& p : in.pointers) {
-        std::snprintf(buf, sizeof buf, "%s %.4f %.4f\n", p.down ? "press" : "release", static_cast<double>(p.viewport.x),
-                      static_cast<double>(p.viewport.y));
+        std::snprintf(buf, sizeof buf, "%s %.4f %.4f\n", p.down ? "press" : "release",
+                      static_cast<double>(p.viewport.x), static_cast<double>(p.viewport.y));
         out_ << buf;
     }
     if (in.backDown) out_ << "back\n";

@@ -1,7 +1,7 @@
 #include "app/Registration.h"
 
-#include "ads/house/HouseAdComponents.h"
 #include "ads/house/CrossPromoComponents.h"
+#include "ads/house/HouseAdComponents.h"
 #include "ads/network/NetworkAdComponents.h"
 #include "core/CoreFlags.h"
 #include "game/GameComponents.h"

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
-#include <ctime>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,15 +13,15 @@
 
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/UIRect.h"
 #include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Dump.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Preferences.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/Canvas.h"
-#include "platform/render/UIRect.h"
 
 using eng::Engine;
 using eng::GameObject;
@@ -31,16 +31,26 @@ using eng::Vec3;
 namespace {
 
 struct Shape {
-    int args;       // -1: the rest of the line, at least one word
+    int args;           // -1: the rest of the line, at least one word
     const char* kinds;  // per argument: i integer, f number, w word
 };
 
 const std::map<std::string, Shape> kCommands = {
-    {"frames", {1, "i"}},       {"wait", {1, "f"}},          {"tap", {2, "ff"}},
-    {"press", {2, "ff"}},       {"release", {2, "ff"}},      {"tap-object", {-1, ""}},
-    {"tap-tag", {-1, ""}},      {"tap-component", {1, "w"}}, {"back", {0, ""}},
-    {"pref-set-int", {2, "wi"}}, {"pref-set-string", {-2, ""}}, {"dump", {-1, ""}},
-    {"screenshot", {-1, ""}},   {"quit", {0, ""}},           {"window", {1, "w"}},
+    {"frames", {1, "i"}},
+    {"wait", {1, "f"}},
+    {"tap", {2, "ff"}},
+    {"press", {2, "ff"}},
+    {"release", {2, "ff"}},
+    {"tap-object", {-1, ""}},
+    {"tap-tag", {-1, ""}},
+    {"tap-component", {1, "w"}},
+    {"back", {0, ""}},
+    {"pref-set-int", {2, "wi"}},
+    {"pref-set-string", {-2, ""}},
+    {"dump", {-1, ""}},
+    {"screenshot", {-1, ""}},
+    {"quit", {0, ""}},
+    {"window", {1, "w"}},
     {"wait-web", {1, "i"}},
 };
 
@@ -95,9 +105,12 @@ std::optional<Vec2> VisibleCentre(Engine& e, GameObject& o) {
     auto* col = o.GetComponent<eng::BoxCollider2D>();
     if (sr && !sr->IsVisible()) return std::nullopt;
     Vec3 centre;
-    if (col) centre = col->WorldBounds().Center();
-    else if (sr) centre = sr->GetBounds().Center();
-    else return std::nullopt;
+    if (col)
+        centre = col->WorldBounds().Center();
+    else if (sr)
+        centre = sr->GetBounds().Center();
+    else
+        return std::nullopt;
     Vec3 v = cam->WorldToViewportPoint(centre);
     if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return std::nullopt;
     return Vec2(v);
@@ -171,8 +184,9 @@ std::optional<std::vector<ScriptRunner::Command>> ScriptRunner::Parse(const std:
             for (int i = 0; i < s.args; ++i) {
                 const std::string& a = c.args[static_cast<size_t>(i)];
                 char k = s.kinds[i];
-                if (k == 'i' && !ToInt(a)) return fail("\"" + a + "\" is not a whole number from " +
-                                                       std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
+                if (k == 'i' && !ToInt(a))
+                    return fail("\"" + a + "\" is not a whole number from " + std::to_string(INT_MIN) + " to " +
+                                std::to_string(INT_MAX));
                 if (k == 'f' && !IsNumber(a)) return fail("\"" + a + "\" is not a number");
             }
             if (c.name == "frames" && *ToInt(c.args[0]) < 0) return fail("frames takes a count of 0 or more");
@@ -199,8 +213,9 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
         long long wallAt = 0, cpuAt = 0, frame = 0;
         ~Longest() {
             char line[128];
-            std::snprintf(line, sizeof line, "longest frame %.1f ms (frame %lld), of processor time %.1f ms (frame %lld)",
-                          wall * 1e3, wallAt, cpu * 1e3, cpuAt);
+            std::snprintf(line, sizeof line,
+                          "longest frame %.1f ms (frame %lld), of processor time %.1f ms (frame %lld)", wall * 1e3,
+                          wallAt, cpu * 1e3, cpuAt);
             eng::Debug::Log(line);
         }
     } longest;
@@ -240,18 +255,19 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
             return false;
         };
         const auto& a = c.args;
-        if (c.name == "frames") frames(*ToInt(a[0]));
+        if (c.name == "frames")
+            frames(*ToInt(a[0]));
         else if (c.name == "wait") {
             double n = std::ceil(std::stod(a[0]) / static_cast<double>(dt) - 1e-6);
             if (!(n >= 0 && n <= INT_MAX)) return fail("wait of " + a[0] + " seconds is too many frames");
             frames(static_cast<long long>(n));
-        }
-        else if (c.name == "tap") {
+        } else if (c.name == "tap") {
             Vec2 v(std::stof(a[0]), std::stof(a[1]));
             long long f = press(v);
             held.pop_back();
             release(v, f);
-        } else if (c.name == "press") press({std::stof(a[0]), std::stof(a[1])});
+        } else if (c.name == "press")
+            press({std::stof(a[0]), std::stof(a[1])});
         else if (c.name == "release") {
             if (held.empty()) return fail("release with no press held");
             long long f = held.back();
@@ -282,15 +298,18 @@ bool ScriptRunner::Run(Engine& e, const std::vector<Command>& commands, float dt
         } else if (c.name == "window") {
             e.InjectWindow(a[0] == "shown");
             frames(1);
-        } else if (c.name == "pref-set-int") e.GetPrefs().SetInt(a[0], *ToInt(a[1]));
-        else if (c.name == "pref-set-string") e.GetPrefs().SetString(a[0], Trim(c.rest.substr(a[0].size())));
+        } else if (c.name == "pref-set-int")
+            e.GetPrefs().SetInt(a[0], *ToInt(a[1]));
+        else if (c.name == "pref-set-string")
+            e.GetPrefs().SetString(a[0], Trim(c.rest.substr(a[0].size())));
         else if (c.name == "dump") {
             std::ofstream out(c.rest);
             if (!out) return fail("cannot write " + c.rest);
             out << eng::DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         } else if (c.name == "screenshot") {
             if (!e.Screenshot(c.rest)) return fail("cannot write screenshot " + c.rest);
-        } else if (c.name == "quit") break;
+        } else if (c.name == "quit")
+            break;
     }
     return true;
 }

@@ -9,19 +9,19 @@
 #include "app/InputRecorder.h"
 #include "app/Registration.h"
 #include "app/ScriptRunner.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/SdlBackend.h"
 #include "platform/render/AssetStore.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/Files.h"
-#include "platform/services/Settings.h"
-#include "platform/backend/HeadlessBackend.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/AudioSystem.h"
 #include "platform/services/CurlLibrary.h"
-#include "platform/backend/SdlBackend.h"
+#include "platform/services/Files.h"
+#include "platform/services/Settings.h"
 
 namespace {
 

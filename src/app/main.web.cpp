@@ -34,14 +34,18 @@ struct Run {
     std::unique_ptr<eng::Engine> engine;
     Uint64 last = 0;
     std::string savedPrefs;  // the preferences as last written
-    bool fixedDt = false;  // --fixed-dt was given
-    long long holdAt = 0;  // the page's hold-at: no frames after this one (a test's screenshot of a known frame)
+    bool fixedDt = false;    // --fixed-dt was given
+    long long holdAt = 0;    // the page's hold-at: no frames after this one (a test's screenshot of a known frame)
     bool ended = false;
     bool homeShown = false;
 };
 Run* gRun = nullptr;
 
-void FlushStorage() { EM_ASM({ if (Module.skypopFlush) Module.skypopFlush(); }); }
+void FlushStorage() {
+    EM_ASM({
+        if (Module.skypopFlush) Module.skypopFlush();
+    });
+}
 
 // The page can be closed at any moment without a word to the game, so a changed preference (a new best score)
 // is written at the end of the frame that changed it rather than only on the way out.
@@ -58,7 +62,9 @@ void End(Run& run) {
     run.engine->Shutdown();
     run.engine.reset();
     FlushStorage();
-    EM_ASM({ if (Module.skypopEnded) Module.skypopEnded(); });
+    EM_ASM({
+        if (Module.skypopEnded) Module.skypopEnded();
+    });
 }
 
 void Frame(void* arg) {
@@ -66,7 +72,8 @@ void Frame(void* arg) {
     if (run.ended) return;
     eng::Engine& engine = *run.engine;
     Uint64 now = SDL_GetPerformanceCounter();
-    float dt = static_cast<float>(static_cast<double>(now - run.last) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    float dt =
+        static_cast<float>(static_cast<double>(now - run.last) / static_cast<double>(SDL_GetPerformanceFrequency()));
     run.last = now;
     // --fixed-dt in the address gives every frame the same time, as a headless run does: the tests compare it.
     if (run.fixedDt) dt = run.cl.fixedDt;

@@ -74,7 +74,9 @@ void Poll() {
     show();
 }
 
-int Waiting() { return static_cast<int>(Queue().size()); }
+int Waiting() {
+    return static_cast<int>(Queue().size());
+}
 
 void Reset() {
     Queue().clear();

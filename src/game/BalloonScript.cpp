@@ -1,18 +1,17 @@
 #include "game/BalloonScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/ContantsScript.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
 #include "game/VoicePrompts.h"
 #include "game/cameraShake.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "ui/PopScript.h"
 
 void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
@@ -28,9 +27,8 @@ void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
         .Field("isStaticBalloon", &BalloonScript::isStaticBalloon)
         .Field("popAudio", &BalloonScript::popAudio)
         .Field("wrongPopAudio", &BalloonScript::wrongPopAudio)
-        .State(
-            "setSound",
-            [](const BalloonScript& b) { return b.setSound ? eng::Json(b.setSound.object->name) : eng::Json(); })
+        .State("setSound",
+               [](const BalloonScript& b) { return b.setSound ? eng::Json(b.setSound.object->name) : eng::Json(); })
         .Operation("MoveBalloon", &BalloonScript::MoveBalloon)
         .Operation("DestroyBalloon", &BalloonScript::DestroyBalloon);
 }
@@ -113,7 +111,8 @@ void BalloonScript::OnMouseDown() {
 }
 
 eng::GameObject* BalloonScript::MakeBurst(bool tinted) {
-    eng::GameObject* burst = eng::Engine::Instance().Instantiate(explosion, GetGameObject().Position(), eng::Identity());
+    eng::GameObject* burst =
+        eng::Engine::Instance().Instantiate(explosion, GetGameObject().Position(), eng::Identity());
     if (burst && tinted)
         if (auto* r = burst->GetComponent<eng::SpriteRenderer>()) r->color = solidColor;
     return burst;

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "platform/render/Assets.h"
-#include "platform/services/AudioSource.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/EnumNames.h"
 #include "platform/runtime/ComponentRef.h"
+#include "platform/runtime/EnumNames.h"
 #include "platform/runtime/Math.h"
+#include "platform/services/AudioSource.h"
 
 // The kind of a balloon; decides what a pop scores.
 enum class BalloonCategory : int { simple = 0, tenPlus = 1, scoreMultiplier = 2, bomb = 3 };

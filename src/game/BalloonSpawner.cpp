@@ -1,7 +1,5 @@
 #include "game/BalloonSpawner.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/ContantsScript.h"
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"
@@ -13,6 +11,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "platform/services/Preferences.h"
 
 namespace {
@@ -128,10 +127,18 @@ void BalloonSpawner::SpawnBalloon() {
     if (currentState != GameStates::Playing) return;
     // A special balloon takes the place of that tick's simple one; challenge games never bring one.
     switch (isChallangeMode ? BalloonSpawning::Cadence::Simple : BalloonSpawning::Tick(spawnCount)) {
-        case BalloonSpawning::Cadence::Bomb: SpawnBombBalloon(); break;
-        case BalloonSpawning::Cadence::TenPlus: SpawnTenPlusBalloon(); break;
-        case BalloonSpawning::Cadence::Multiplier: SpawnSMBalloon(); break;
-        case BalloonSpawning::Cadence::Simple: SpawnSimpleBalloon(); break;
+        case BalloonSpawning::Cadence::Bomb:
+            SpawnBombBalloon();
+            break;
+        case BalloonSpawning::Cadence::TenPlus:
+            SpawnTenPlusBalloon();
+            break;
+        case BalloonSpawning::Cadence::Multiplier:
+            SpawnSMBalloon();
+            break;
+        case BalloonSpawning::Cadence::Simple:
+            SpawnSimpleBalloon();
+            break;
     }
 }
 
@@ -154,7 +161,9 @@ void BalloonSpawner::RefreshDisplays() {
     e.SendMessage(livesDisplay.Get(), "SetLives", lives);
 }
 
-void BalloonSpawner::DestroyObjectsWithTag(const std::string& tag) { BalloonSpawning::DestroyTagged(tag); }
+void BalloonSpawner::DestroyObjectsWithTag(const std::string& tag) {
+    BalloonSpawning::DestroyTagged(tag);
+}
 
 void BalloonSpawner::SetMusicState(bool state) {
     if (auto* source = GetGameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
@@ -185,6 +194,12 @@ void BalloonSpawner::SpawnSimpleBalloon() {
     if (made && isChallangeMode) BalloonSpawning::ForceMatch(made, balloonToPopGO.Get(), balloonCount);
 }
 
-void BalloonSpawner::SpawnBombBalloon() { BalloonSpawning::SpawnSpecial(bombBalloon, balloon, 3); }
-void BalloonSpawner::SpawnTenPlusBalloon() { BalloonSpawning::SpawnSpecial(plusTenBalloon, balloon, 1); }
-void BalloonSpawner::SpawnSMBalloon() { BalloonSpawning::SpawnSpecial(smBalloon, balloon, 2); }
+void BalloonSpawner::SpawnBombBalloon() {
+    BalloonSpawning::SpawnSpecial(bombBalloon, balloon, 3);
+}
+void BalloonSpawner::SpawnTenPlusBalloon() {
+    BalloonSpawning::SpawnSpecial(plusTenBalloon, balloon, 1);
+}
+void BalloonSpawner::SpawnSMBalloon() {
+    BalloonSpawning::SpawnSpecial(smBalloon, balloon, 2);
+}

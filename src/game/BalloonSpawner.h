@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "game/GameStates.h"
-#include "platform/services/AudioSource.h"
-#include "platform/runtime/Component.h"
 #include "platform/render/Assets.h"
+#include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/services/AudioSource.h"
 
 // The game controller of the gameplay scene, on the main camera: state, score, lives, spawning, music.
 class BalloonSpawner : public eng::Component {
@@ -29,6 +29,7 @@ class BalloonSpawner : public eng::Component {
     // -- state --
     int score = 0;
     int maxScore = 0;
+
 private:
     int lives = 3;
     eng::ObjectHandle currentOverlay;

@@ -1,13 +1,12 @@
 #include "game/BalloonSpawnerEndless.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawning.h"
-#include "platform/services/AudioSource.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
+#include "platform/services/AudioSource.h"
 #include "platform/services/Preferences.h"
 
 void BalloonSpawnerEndless::Describe(eng::TypeBuilder<BalloonSpawnerEndless>& t) {
@@ -77,10 +76,18 @@ void BalloonSpawnerEndless::SpawnBalloon() {
     if (currentState != GameStates::Playing) return;
     // A special balloon takes the place of that tick's simple one; challenge games never bring one.
     switch (isChallangeMode ? BalloonSpawning::Cadence::Simple : BalloonSpawning::Tick(spawnCount)) {
-        case BalloonSpawning::Cadence::Bomb: SpawnBombBalloon(); break;
-        case BalloonSpawning::Cadence::TenPlus: SpawnTenPlusBalloon(); break;
-        case BalloonSpawning::Cadence::Multiplier: SpawnSMBalloon(); break;
-        case BalloonSpawning::Cadence::Simple: SpawnSimpleBalloon(); break;
+        case BalloonSpawning::Cadence::Bomb:
+            SpawnBombBalloon();
+            break;
+        case BalloonSpawning::Cadence::TenPlus:
+            SpawnTenPlusBalloon();
+            break;
+        case BalloonSpawning::Cadence::Multiplier:
+            SpawnSMBalloon();
+            break;
+        case BalloonSpawning::Cadence::Simple:
+            SpawnSimpleBalloon();
+            break;
     }
 }
 
@@ -102,7 +109,9 @@ void BalloonSpawnerEndless::RefreshDisplays() {
     e.SendMessage(livesDisplay.Get(), "SetLives", lives);
 }
 
-void BalloonSpawnerEndless::DestroyObjectsWithTag(const std::string& tag) { BalloonSpawning::DestroyTagged(tag); }
+void BalloonSpawnerEndless::DestroyObjectsWithTag(const std::string& tag) {
+    BalloonSpawning::DestroyTagged(tag);
+}
 
 void BalloonSpawnerEndless::SetMusicState(bool state) {
     if (auto* source = GetGameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);

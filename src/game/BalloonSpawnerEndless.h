@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "platform/render/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/EnumNames.h"
-#include "platform/render/Assets.h"
 #include "platform/runtime/Handle.h"
 
 // A second game controller with its own state, built as a near copy of BalloonSpawner: no music, nothing
@@ -28,6 +28,7 @@ class BalloonSpawnerEndless : public eng::Component {
     // -- state --
     int score = 0;
     int maxScore = 0;
+
 private:
     int lives = 3;
     eng::ObjectHandle currentOverlay;

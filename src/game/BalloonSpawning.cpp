@@ -8,9 +8,9 @@
 #include "game/BalloonScript.h"
 #include "game/TemplateInfo.h"
 #include "platform/render/Camera.h"
-#include "platform/services/Preferences.h"
-#include "platform/runtime/Random.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Random.h"
+#include "platform/services/Preferences.h"
 
 namespace {
 
@@ -141,10 +141,15 @@ BalloonSpawning::Cadence BalloonSpawning::Tick(int& spawnCount) {
     int c = spawnCount;
     spawnCount = c + 1;
     switch (c) {
-        case 44: spawnCount = 0; return Cadence::Multiplier;
-        case 29: return Cadence::TenPlus;
-        case 14: return Cadence::Bomb;
-        default: return Cadence::Simple;
+        case 44:
+            spawnCount = 0;
+            return Cadence::Multiplier;
+        case 29:
+            return Cadence::TenPlus;
+        case 14:
+            return Cadence::Bomb;
+        default:
+            return Cadence::Simple;
     }
 }
 

@@ -1,13 +1,12 @@
 #include "game/GameManager.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/ContantsScript.h"
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "platform/services/Preferences.h"
 
 namespace {

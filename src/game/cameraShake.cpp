@@ -1,9 +1,8 @@
 #include "game/cameraShake.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void cameraShake::Describe(eng::TypeBuilder<cameraShake>& t) {
     t.State("originPosition", &cameraShake::originPosition)
@@ -37,6 +36,6 @@ void cameraShake::Update() {
     float d = eng::Random::Range(-i, i);
     // Left unnormalized on purpose: the camera normalizes its pose before use.
     GetGameObject().SetRotation(eng::Quat(originRotation.w + 0.2f * d, originRotation.x + 0.2f * a,
-                                       originRotation.y + 0.2f * b, originRotation.z + 0.2f * c));
+                                          originRotation.y + 0.2f * b, originRotation.z + 0.2f * c));
     shake_intensity = i - shake_decay;
 }

@@ -1,10 +1,9 @@
 #include "gate/AdClicked.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/ContantsScript.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void AdClicked::Describe(eng::TypeBuilder<AdClicked>&) {}
 
@@ -23,4 +22,6 @@ void AdClicked::OnMouseDown() {
     ContantsScript::isPictureAdLoaded = false;
 }
 
-void AdClicked::Update() { GateScreens::MarkShut(GetGameObject(), padlock_); }
+void AdClicked::Update() {
+    GateScreens::MarkShut(GetGameObject(), padlock_);
+}

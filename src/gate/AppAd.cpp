@@ -1,11 +1,10 @@
 #include "gate/AppAd.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/ContantsScript.h"
 #include "core/SettingText.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void AppAd::Describe(eng::TypeBuilder<AppAd>&) {}
 
@@ -15,4 +14,6 @@ void AppAd::OnMouseDown() {
     GateScreens::OpenGate("None", link, false);
 }
 
-void AppAd::Update() { GateScreens::MarkShut(GetGameObject(), padlock_); }
+void AppAd::Update() {
+    GateScreens::MarkShut(GetGameObject(), padlock_);
+}

@@ -19,15 +19,15 @@ namespace {
 int wrongInARow = 0;
 double shutUntil = 0;  // real time
 
-constexpr float kDimmed = 0.4f;         // the entry point's opacity while shut
-constexpr float kPadlockSize = 0.75f;   // world units, whatever the entry point's size
+constexpr float kDimmed = 0.4f;        // the entry point's opacity while shut
+constexpr float kPadlockSize = 0.75f;  // world units, whatever the entry point's size
 
 }  // namespace
 
 bool OpenGate(const std::string& origin, const std::optional<std::string>& link, bool pauseGame) {
     if (double left = ShutFor(); left > 0) {
-        eng::Debug::Log("the parental gate is shut after a wrong answer: " + std::to_string(static_cast<int>(std::ceil(left))) +
-                        " s to go");
+        eng::Debug::Log("the parental gate is shut after a wrong answer: " +
+                        std::to_string(static_cast<int>(std::ceil(left))) + " s to go");
         return false;
     }
     // Stored when the gate shows, not before: a gate that waits for another overlay must not change the link
@@ -89,7 +89,8 @@ double ShutFor() {
 
 void RegisterFlags() {
     eng::Flags::Register("ParentalLock.wrongInARow", &wrongInARow);
-    eng::Flags::Register<double>("ParentalLock.shutUntil", &shutUntil, [](const double& v) { return nlohmann::json(v); });
+    eng::Flags::Register<double>("ParentalLock.shutUntil", &shutUntil,
+                                 [](const double& v) { return nlohmann::json(v); });
 }
 
 void MarkShut(eng::GameObject& entryPoint, eng::ObjectHandle& padlock) {

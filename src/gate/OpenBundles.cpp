@@ -1,11 +1,10 @@
 #include "gate/OpenBundles.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/ContantsScript.h"
 #include "core/SettingText.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void OpenBundles::Describe(eng::TypeBuilder<OpenBundles>&) {}
 
@@ -15,4 +14,6 @@ void OpenBundles::OnMouseDown() {
     GateScreens::OpenGate("None", link, true);
 }
 
-void OpenBundles::Update() { GateScreens::MarkShut(GetGameObject(), padlock_); }
+void OpenBundles::Update() {
+    GateScreens::MarkShut(GetGameObject(), padlock_);
+}

@@ -1,7 +1,5 @@
 #include "gate/ParentalLock.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <algorithm>
 #include <tuple>
 
@@ -13,6 +11,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
+#include "platform/runtime/TypeBuilder.h"
 
 namespace {
 
@@ -78,8 +77,10 @@ void ParentalLock::DrawQuestion() {
 
     size_t right = static_cast<size_t>(randomBoolForAnswer - 1);
     eng::GameObject* button = right < options.size() ? options[right].Get() : nullptr;
-    if (auto* check = button ? button->GetComponent<checkCorrectAns>() : nullptr) check->isCorrectAns = true;
-    else eng::Debug::LogOnce("the parental gate has no answer button " + std::to_string(randomBoolForAnswer));
+    if (auto* check = button ? button->GetComponent<checkCorrectAns>() : nullptr)
+        check->isCorrectAns = true;
+    else
+        eng::Debug::LogOnce("the parental gate has no answer button " + std::to_string(randomBoolForAnswer));
     ContantsScript::isParentalShown = false;
 }
 
@@ -116,7 +117,8 @@ void ParentalLock::onClickOption1(int tag) {
         GateScreens::RightAnswer();
         SetText("answer", ContantsScript::additionAnswer);
         GateScreens::DestroyNearestCanvas(GetGameObject());
-        if ((tag == 2 || tag == 3) && loading) eng::Engine::Instance().Instantiate(loading, eng::Vec3(0), eng::Identity());
+        if ((tag == 2 || tag == 3) && loading)
+            eng::Engine::Instance().Instantiate(loading, eng::Vec3(0), eng::Identity());
         OpenBundleURL();
     }
     if (!isAnswerCorrect) {

@@ -11,15 +11,15 @@
 class ParentalLock : public eng::Component {
     SKY_COMPONENT(ParentalLock)
     // -- editor fields (in registry order) --
-    eng::TemplatePtr loading;      // placed after a right answer on button 2 or 3
+    eng::TemplatePtr loading;                // placed after a right answer on button 2 or 3
     std::vector<eng::ObjectHandle> options;  // the answer buttons, position 1 first
 
     // -- state --
-    int random1 = 0;              // first operand, 0..49
-    int random2 = 0;              // second operand, 0..48
-    int random4 = 0;              // first wrong answer, near the sum, never negative
-    int random6 = 0;              // second wrong answer, the same, never equal to the first
-    int randomBoolForAnswer = 0;  // 1..3: the button that shows the sum
+    int random1 = 0;               // first operand, 0..49
+    int random2 = 0;               // second operand, 0..48
+    int random4 = 0;               // first wrong answer, near the sum, never negative
+    int random6 = 0;               // second wrong answer, the same, never equal to the first
+    int randomBoolForAnswer = 0;   // 1..3: the button that shows the sum
     bool isAnswerCorrect = false;  // the first press decided the gate's ending
 
     static void Describe(eng::TypeBuilder<ParentalLock>& t);

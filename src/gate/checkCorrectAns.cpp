@@ -1,12 +1,12 @@
 #include "gate/checkCorrectAns.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/ContantsScript.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void checkCorrectAns::Describe(eng::TypeBuilder<checkCorrectAns>& t) {
-    t.State("isCorrectAns", &checkCorrectAns::isCorrectAns).Operation("CheckCorrectAns", &checkCorrectAns::CheckCorrectAns);
+    t.State("isCorrectAns", &checkCorrectAns::isCorrectAns)
+        .Operation("CheckCorrectAns", &checkCorrectAns::CheckCorrectAns);
 }
 
 void checkCorrectAns::CheckCorrectAns() {

@@ -1,8 +1,7 @@
 #include "menus/AbcScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void AbcScript::OnMouseDown() {
     ModeButton::PressPlain();

@@ -1,8 +1,7 @@
 #include "menus/AlphabetsScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void AlphabetsScript::Describe(eng::TypeBuilder<AlphabetsScript>& t) {
     t.Field("interval", &AlphabetsScript::interval)

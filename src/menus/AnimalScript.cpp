@@ -1,8 +1,7 @@
 #include "menus/AnimalScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void AnimalScript::OnMouseDown() {
     ModeButton::PressPlain();

@@ -1,8 +1,7 @@
 #include "menus/ArcadeScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void ArcadeScript::OnMouseDown() {
     ModeButton::PressPlain();

@@ -1,9 +1,8 @@
 #include "menus/BackButtonScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ExitApp.h"
 #include "platform/runtime/Math.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "platform/services/AudioSource.h"
 
 void BackButtonScript::Describe(eng::TypeBuilder<BackButtonScript>& t) {

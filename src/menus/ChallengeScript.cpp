@@ -1,8 +1,7 @@
 #include "menus/ChallengeScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void ChallengeScript::Describe(eng::TypeBuilder<ChallengeScript>& t) {
     t.Field("interval", &ChallengeScript::interval)

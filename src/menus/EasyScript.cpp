@@ -1,8 +1,7 @@
 #include "menus/EasyScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void EasyScript::Describe(eng::TypeBuilder<EasyScript>& t) {
     t.Field("buttonSound", &EasyScript::buttonSound)

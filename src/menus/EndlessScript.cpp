@@ -1,8 +1,7 @@
 #include "menus/EndlessScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void EndlessScript::Describe(eng::TypeBuilder<EndlessScript>& t) {
     t.Field("buttonSound", &EndlessScript::buttonSound)

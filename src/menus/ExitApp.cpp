@@ -1,9 +1,8 @@
 #include "menus/ExitApp.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void ExitApp::Update() {
     if (eng::Engine::Instance().BackKeyDown()) Back();

@@ -1,8 +1,7 @@
 #include "menus/FruitScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void FruitScript::OnMouseDown() {
     ModeButton::PressPlain();

@@ -1,8 +1,7 @@
 #include "menus/HighScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void HighScript::Describe(eng::TypeBuilder<HighScript>& t) {
     t.Field("interval", &HighScript::interval)

@@ -1,8 +1,7 @@
 #include "menus/MediumScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void MediumScript::Describe(eng::TypeBuilder<MediumScript>& t) {
     t.Field("interval", &MediumScript::interval)

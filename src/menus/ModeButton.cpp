@@ -4,8 +4,8 @@
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
 #include "game/GameManager.h"
-#include "platform/services/AudioSource.h"
 #include "platform/runtime/Engine.h"
+#include "platform/services/AudioSource.h"
 
 namespace {
 void PlayClick(const eng::AudioClipPtr& sound) {

@@ -1,8 +1,7 @@
 #include "menus/NumberScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void NumberScript::OnMouseDown() {
     ModeButton::PressPlain();

@@ -1,10 +1,9 @@
 #include "menus/SelectionMenuScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "platform/services/Preferences.h"
 
 void SelectionMenuScript::Start() {

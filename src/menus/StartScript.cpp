@@ -1,12 +1,11 @@
 #include "menus/StartScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
-#include "platform/services/AudioSource.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
+#include "platform/services/AudioSource.h"
 #include "platform/services/Preferences.h"
 
 void StartScript::Describe(eng::TypeBuilder<StartScript>& t) {

@@ -1,8 +1,7 @@
 #include "menus/StartupScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void StartupScript::Describe(eng::TypeBuilder<StartupScript>& t) {
     t.Field("nextScene", &StartupScript::nextScene).Field("runObjects", &StartupScript::runObjects);

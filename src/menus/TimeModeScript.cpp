@@ -1,8 +1,7 @@
 #include "menus/TimeModeScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "menus/ModeButton.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void TimeModeScript::OnMouseDown() {
     ModeButton::PressPlain();

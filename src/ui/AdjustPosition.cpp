@@ -1,11 +1,10 @@
 #include "ui/AdjustPosition.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void AdjustPosition::Describe(eng::TypeBuilder<AdjustPosition>& t) {
     t.Field("xPercentage", &AdjustPosition::xPercentage)
@@ -25,8 +24,10 @@ void AdjustPosition::Update() {
     float columnWidth = width, left = 0;
     if (maxAspect > 0 && maxAspect * height < width) {
         columnWidth = maxAspect * height;
-        if (column == XAnchorLocations::Right) left = width - columnWidth;
-        else if (column != XAnchorLocations::Left) left = (width - columnWidth) / 2;
+        if (column == XAnchorLocations::Right)
+            left = width - columnWidth;
+        else if (column != XAnchorLocations::Left)
+            left = (width - columnWidth) / 2;
     }
     eng::Vec3 screen(left + xPercentage / 100 * columnWidth, yPercentage / 100 * height, 1);
     GetGameObject().SetPosition(cam->ScreenToWorldPoint(screen));

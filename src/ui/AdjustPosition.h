@@ -9,9 +9,9 @@
 class AdjustPosition : public eng::Component {
     SKY_COMPONENT(AdjustPosition)
     // -- editor fields (in registry order) --
-    float xPercentage = 0;  // 0 at the left edge, 100 at the right
-    float yPercentage = 0;  // 0 at the bottom edge, 100 at the top
-    float maxAspect = 0;    // widest column as width / height; 0: the whole screen
+    float xPercentage = 0;                               // 0 at the left edge, 100 at the right
+    float yPercentage = 0;                               // 0 at the bottom edge, 100 at the top
+    float maxAspect = 0;                                 // widest column as width / height; 0: the whole screen
     XAnchorLocations column = XAnchorLocations::Center;  // where a column narrower than the screen stands
 
     static void Describe(eng::TypeBuilder<AdjustPosition>& t);

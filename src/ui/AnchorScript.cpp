@@ -1,12 +1,11 @@
 #include "ui/AnchorScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void AnchorScript::Describe(eng::TypeBuilder<AnchorScript>& t) {
     t.Field("xAnchorLocation", &AnchorScript::xAnchorLocation).Field("yAnchorLocation", &AnchorScript::yAnchorLocation);

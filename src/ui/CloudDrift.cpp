@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void CloudDrift::Describe(eng::TypeBuilder<CloudDrift>& t) {
     t.Field("speed", &CloudDrift::speed);

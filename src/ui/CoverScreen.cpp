@@ -1,13 +1,12 @@
 #include "ui/CoverScreen.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <algorithm>
 
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void CoverScreen::Describe(eng::TypeBuilder<CoverScreen>& t) {
     t.Field("preserveAspect", &CoverScreen::preserveAspect).Field("yAnchorLocation", &CoverScreen::yAnchorLocation);

@@ -1,8 +1,7 @@
 #include "ui/DigitRow.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void DigitRow::Draw(int value, const std::vector<eng::SpritePtr>& digits,
                     const std::vector<eng::ComponentRef<eng::SpriteRenderer>>& places, bool rightAligned) {

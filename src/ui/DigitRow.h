@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/render/Assets.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"
-#include "platform/render/SpriteRenderer.h"
 
 // Draws a number with digit sprites over a row of sprite renderers, most significant place first.
 class DigitRow {

@@ -1,9 +1,8 @@
 #include "ui/FadeInOutObject.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
-#include "platform/runtime/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void FadeInOutObject::Describe(eng::TypeBuilder<FadeInOutObject>& t) {
     t.Routine("FadeOut", &FadeInOutObject::FadeOut).Routine("FadeIn", &FadeInOutObject::FadeIn);

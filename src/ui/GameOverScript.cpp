@@ -1,10 +1,9 @@
 #include "ui/GameOverScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "ui/DigitRow.h"
 
 void GameOverScript::Describe(eng::TypeBuilder<GameOverScript>& t) {

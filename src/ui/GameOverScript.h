@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
+#include "platform/render/Assets.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/Assets.h"
 
 // The game-over board: the score of the game just ended and the best score, right-aligned digits.
 class GameOverScript : public eng::Component {

@@ -1,8 +1,7 @@
 #include "ui/HomeScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void HomeScript::OnMouseDown() {
     eng::Engine::Instance().LoadScene("Level");

@@ -1,8 +1,7 @@
 #include "ui/LaunchAgainScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void LaunchAgainScript::OnMouseUp() {
     auto& e = eng::Engine::Instance();

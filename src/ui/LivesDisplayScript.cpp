@@ -1,8 +1,7 @@
 #include "ui/LivesDisplayScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void LivesDisplayScript::Describe(eng::TypeBuilder<LivesDisplayScript>& t) {
     t.Field("renderers", &LivesDisplayScript::renderers)

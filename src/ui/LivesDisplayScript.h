@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
+#include "platform/render/Assets.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/Assets.h"
 
 // The lives during a game: one heart a life, full while the life is left, empty once lost.
 class LivesDisplayScript : public eng::Component {

@@ -1,13 +1,12 @@
 #include "ui/MusicButtonScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "core/PrefKeys.h"
 #include "game/BalloonSpawner.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "platform/services/Preferences.h"
-#include "platform/render/SpriteRenderer.h"
 
 void MusicButtonScript::Describe(eng::TypeBuilder<MusicButtonScript>& t) {
     t.Field("states", &MusicButtonScript::states).Field("currentState", &MusicButtonScript::currentState);

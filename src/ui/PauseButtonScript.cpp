@@ -1,16 +1,15 @@
 #include "ui/PauseButtonScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <cstdio>
 #include <string>
 
 #include "game/BalloonSpawner.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "ui/BalloonTaps.h"
 
 namespace {

@@ -1,10 +1,9 @@
 #include "ui/PointScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void PointScript::Start() {
     eng::GameObject* self = &GetGameObject();

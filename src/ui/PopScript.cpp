@@ -1,12 +1,11 @@
 #include "ui/PopScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
-#include "platform/services/AudioSource.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/runtime/TypeBuilder.h"
+#include "platform/services/AudioSource.h"
 
 void PopScript::Describe(eng::TypeBuilder<PopScript>& t) {
     t.Field("popSound", &PopScript::popSound);

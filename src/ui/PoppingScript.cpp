@@ -1,9 +1,8 @@
 #include "ui/PoppingScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void PoppingScript::Start() {
     BalloonSpawner::currentState = GameStates::Paused;

@@ -1,9 +1,8 @@
 #include "ui/ResumeScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "game/BalloonSpawner.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "ui/BalloonTaps.h"
 
 void ResumeScript::OnMouseUp() {

@@ -1,8 +1,7 @@
 #include "ui/ScoreDisplayScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "ui/DigitRow.h"
 
 void ScoreDisplayScript::Describe(eng::TypeBuilder<ScoreDisplayScript>& t) {

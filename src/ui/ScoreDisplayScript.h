@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
+#include "platform/render/Assets.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/Assets.h"
 
 // The score during a game, in digit sprites, left-aligned.
 class ScoreDisplayScript : public eng::Component {

@@ -1,9 +1,8 @@
 #include "ui/ZombieAnimator.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void ZombieAnimator::Describe(eng::TypeBuilder<ZombieAnimator>& t) {
     t.Field("sprites", &ZombieAnimator::sprites)

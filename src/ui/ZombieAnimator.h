@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/runtime/Component.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Assets.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Component.h"
 
 // A frame animation by the scene clock: which sprite shows depends only on the time since the scene loaded.
 class ZombieAnimator : public eng::Component {

@@ -21,12 +21,12 @@ class NetworkAdsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        network = &static_cast<eng::RecordingAdNetwork&>(
-            engine().SetAdNetwork(std::make_unique<eng::RecordingAdNetwork>()));
-        sink = &static_cast<eng::RecordingAnalytics&>(
-            engine().SetAnalytics(std::make_unique<eng::RecordingAnalytics>()));
-        engine().SetSettings({{"adNetwork", {{"kind", "test"}, {"bannerUnit", kBanner},
-                                             {"interstitialUnit", kInterstitial}}}});
+        network =
+            &static_cast<eng::RecordingAdNetwork&>(engine().SetAdNetwork(std::make_unique<eng::RecordingAdNetwork>()));
+        sink =
+            &static_cast<eng::RecordingAnalytics&>(engine().SetAnalytics(std::make_unique<eng::RecordingAnalytics>()));
+        engine().SetSettings(
+            {{"adNetwork", {{"kind", "test"}, {"bannerUnit", kBanner}, {"interstitialUnit", kInterstitial}}}});
     }
     // Small scenes of the names the game uses, one object each; the first "Home" also makes the component,
     // which lives on from there.
@@ -92,11 +92,12 @@ TEST_F(NetworkAdsTest, EveryOtherLoadRequestsOneAndKeepsOneRoutine) {
     struct Case {
         const char* scene;
         bool onTop;
-        int requests;  // so far
+        int requests;     // so far
         size_t routines;  // none once the title screen is back: a show still waiting is dropped
-    } cases[] = {{"Level", false, 1, 1},           {"Main", false, 2, 1},         {"Main", false, 3, 1},
-                 {"TaviFullScreenAd", true, 4, 1}, {"ParentalLock", true, 4, 1},  {"TaviAdsConfirm", true, 5, 1},
-                 {"Home", false, 5, 0},            {"ParentalLock", true, 5, 0}};
+    } cases[] = {{"Level", false, 1, 1},       {"Main", false, 2, 1},
+                 {"Main", false, 3, 1},        {"TaviFullScreenAd", true, 4, 1},
+                 {"ParentalLock", true, 4, 1}, {"TaviAdsConfirm", true, 5, 1},
+                 {"Home", false, 5, 0},        {"ParentalLock", true, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         Load(c.scene, c.onTop);

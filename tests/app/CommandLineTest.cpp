@@ -12,11 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -44,7 +43,8 @@ std::string ReadAll(const fs::path& p) {
 }
 
 // Runs the game binary with these arguments; env entries with an empty value are removed from the environment.
-Result RunGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env, const fs::path& dir) {
+Result RunGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+               const fs::path& dir) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
@@ -93,7 +93,8 @@ Result RunGame(const std::vector<std::string>& args, const std::map<std::string,
 // Width and height from a PNG's header, if the file is a PNG.
 std::optional<std::pair<int, int>> PngSize(const fs::path& p) {
     std::string d = ReadAll(p);
-    if (d.size() < 24 || d.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || d.compare(12, 4, "IHDR") != 0) return std::nullopt;
+    if (d.size() < 24 || d.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || d.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
     auto be = [&](size_t at) {
         return (static_cast<unsigned char>(d[at]) << 24) | (static_cast<unsigned char>(d[at + 1]) << 16) |
                (static_cast<unsigned char>(d[at + 2]) << 8) | static_cast<unsigned char>(d[at + 3]);
@@ -165,8 +166,11 @@ TEST_F(CommandLineTest, AScriptedRunDumpsItsStateAndTakesAScreenshot) {
                                 "pref-set-string Player Ada  Lovelace\n"
                                 "wait 0.5\n"
                                 "wait-web 100  # nothing in flight: one frame\n"
-                                "dump " + dump.string() + "\n"
-                                "screenshot " + shot.string() + "\n")
+                                "dump " +
+                                dump.string() +
+                                "\n"
+                                "screenshot " +
+                                shot.string() + "\n")
                              .string()});
     ASSERT_EQ(r.code, 0) << r.err;
 
@@ -249,8 +253,9 @@ TEST_F(CommandLineTest, ABadScriptStopsWithExitCodeTwoAndNamesTheLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         fs::remove(early);
-        Result r = Headless({"--scene", "Plain", "--script",
-                             Script("# bad line below\ndump " + early.string() + "\n" + c.line + "\nframes 1\n").string()});
+        Result r =
+            Headless({"--scene", "Plain", "--script",
+                      Script("# bad line below\ndump " + early.string() + "\n" + c.line + "\nframes 1\n").string()});
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_NE(r.err.find("script line 3: " + std::string(c.why)), std::string::npos) << r.err;
         EXPECT_EQ(fs::exists(early), c.ranBefore) << "a script is checked whole before anything runs";
@@ -260,10 +265,31 @@ TEST_F(CommandLineTest, ABadScriptStopsWithExitCodeTwoAndNamesTheLine) {
 TEST_F(CommandLineTest, HelpListsEveryOptionAndCommand) {
     Result r = RunGame({"--help"}, {}, dir);
     ASSERT_EQ(r.code, 0);
-    for (const char* word : {"--headless", "--scene", "--data-dir", "--settings", "--seed", "--fixed-dt", "--now",
-                             "--script", "--record", "--size", "frames N", "wait SECONDS", "tap X Y", "press X Y",
-                             "release X Y", "wait-web FRAMES", "tap-object NAME", "tap-tag TAG", "tap-component TYPE", "back",
-                             "pref-set-int KEY N", "pref-set-string KEY TEXT", "dump FILE", "screenshot FILE", "quit"})
+    for (const char* word : {"--headless",
+                             "--scene",
+                             "--data-dir",
+                             "--settings",
+                             "--seed",
+                             "--fixed-dt",
+                             "--now",
+                             "--script",
+                             "--record",
+                             "--size",
+                             "frames N",
+                             "wait SECONDS",
+                             "tap X Y",
+                             "press X Y",
+                             "release X Y",
+                             "wait-web FRAMES",
+                             "tap-object NAME",
+                             "tap-tag TAG",
+                             "tap-component TYPE",
+                             "back",
+                             "pref-set-int KEY N",
+                             "pref-set-string KEY TEXT",
+                             "dump FILE",
+                             "screenshot FILE",
+                             "quit"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 
     struct Case {
@@ -288,9 +314,9 @@ TEST_F(CommandLineTest, HelpListsEveryOptionAndCommand) {
 }
 
 TEST_F(CommandLineTest, AWindowWithoutADisplayFailsAndPointsToHeadless) {
-    Result r = RunGame({"--data-dir", data.string()},
-                   {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"SKYPOP_ASSETS", assets.string()}},
-                   dir);
+    Result r = RunGame(
+        {"--data-dir", data.string()},
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"SKYPOP_ASSETS", assets.string()}}, dir);
     EXPECT_NE(r.code, 0);
     EXPECT_GT(r.code, 0) << "a clean exit, not a crash";
     EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
@@ -338,7 +364,9 @@ TEST_F(CommandLineTest, WithoutTheTextLibraryTextsAreLeftOutAndTheGamePlaysOn) {
                        {{"SKYPOP_ASSETS", assets.string()}, {"LD_LIBRARY_PATH", broken.string()}}, dir);
     EXPECT_EQ(r.code, 0) << r.err;
     auto lines = r.ErrLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "info: no font found: texts are not drawn (install fonts-sil-andika)"), 1)
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "info: no font found: texts are not drawn (install fonts-sil-andika)"),
+        1)
         << r.err;
     EXPECT_TRUE(fs::exists(shot));
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "AdService.h"
-
 #include "GameRun.h"
 
 namespace fs = std::filesystem;
@@ -76,11 +75,14 @@ protected:
         std::ofstream s(dir / "script.txt");
         int dumps = 0;
         for (auto& line : script) {
-            if (line == "dump") s << "dump " << (dir / ("dump-" + std::to_string(dumps++) + ".json")).string() << "\n";
-            else s << line << "\n";
+            if (line == "dump")
+                s << "dump " << (dir / ("dump-" + std::to_string(dumps++) + ".json")).string() << "\n";
+            else
+                s << line << "\n";
         }
         s.close();
-        std::string cmd = "cd '" + dir.string() + "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
+        std::string cmd = "cd '" + dir.string() +
+                          "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
                           "' --headless --scene Home --seed 11 --data-dir data --settings settings.json"
                           " --script script.txt > out.log 2> err.log";
         int status = std::system(cmd.c_str());
@@ -101,7 +103,8 @@ protected:
         EXPECT_FALSE(r.dumps.empty());
         if (r.dumps.empty()) return 0;
         const json& d = r.dumps.back();
-        EXPECT_NE(std::find(d["loadedScenes"].begin(), d["loadedScenes"].end(), "ParentalLock"), d["loadedScenes"].end())
+        EXPECT_NE(std::find(d["loadedScenes"].begin(), d["loadedScenes"].end(), "ParentalLock"),
+                  d["loadedScenes"].end())
             << r.log;
         return d["flags"]["ContantsScript.randomBool"].get<int>();
     }
@@ -244,7 +247,8 @@ TEST_F(CrossPromoGateTest, AWaitForTheWebEndsAtItsBoundWhenNoAnswerComes) {
     settings["houseAds"] = {{"baseUrl", "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port))}, {"appId", "skypop"}};
     std::ofstream(dir / "settings.json") << settings.dump();
     std::ofstream(dir / "script.txt") << "frames 1\nwait-web 50\n";
-    std::string cmd = "cd '" + dir.string() + "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
+    std::string cmd = "cd '" + dir.string() +
+                      "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
                       "' --headless --scene Home --data-dir data --settings settings.json --script script.txt"
                       " > out.log 2> err.log";
     int status = std::system(cmd.c_str());

@@ -53,7 +53,9 @@ inline std::string LocalSettings(bool networkAds) {
 
 // The same with the network's ads off, for runs about something else: an interstitial covers the game a
 // second into every screen but the title.
-inline std::string WithoutNetworkAds() { return LocalSettings(false); }
+inline std::string WithoutNetworkAds() {
+    return LocalSettings(false);
+}
 
 // One headless run of the real game on the real scene files, in a fresh folder of its own.
 class GameRun {
@@ -115,6 +117,5 @@ inline int CountWith(const json& dump, const std::string& type) {
                 if (c["type"] == type) ++n;
     return n;
 }
-
 
 }  // namespace e2e

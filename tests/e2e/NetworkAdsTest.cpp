@@ -92,7 +92,8 @@ TEST(NetworkAdsTest, TheShippedGameShowsTheTestAdsAndLogsOneScreenViewPerScreen)
 TEST(NetworkAdsTest, ASettingsFileWithTheHouseAdsAloneLeavesTheShippedAdNetworkAndAnalyticsOn) {
     fs::path settings = fs::temp_directory_path() / ("skypop-house-ads-only-" + std::to_string(::getpid()) + ".json");
     // The cross-promotion list is taken out too: its shipped address is on no machine of this test.
-    std::ofstream(settings) << R"({"houseAds": {"baseUrl": "http://127.0.0.1:9", "appId": "skypop"}, "crossPromo": null})";
+    std::ofstream(settings)
+        << R"({"houseAds": {"baseUrl": "http://127.0.0.1:9", "appId": "skypop"}, "crossPromo": null})";
     fs::path script = fs::temp_directory_path() / ("skypop-house-ads-only-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(script) << "wait 11\ndump home.json\n";
     GameRun run(script.string(), "--settings '" + settings.string() + "'");

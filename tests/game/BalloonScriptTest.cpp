@@ -6,10 +6,10 @@
 #include "core/SetDifficulty.h"
 #include "game/GameSceneFixture.h"
 #include "game/cameraShake.h"
-#include "platform/services/AudioSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/services/AudioSystem.h"
 
 using eng::GameObject;
 using eng::Vec3;

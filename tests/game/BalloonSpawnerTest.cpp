@@ -11,12 +11,12 @@
 #include "game/GameSceneFixture.h"
 #include "game/TemplateInfo.h"
 #include "platform/render/AssetStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/AudioSource.h"
 #include "platform/services/AudioSystem.h"
-#include "platform/services/VoiceChannel.h"
-#include "platform/render/Camera.h"
 #include "platform/services/Preferences.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/services/VoiceChannel.h"
 
 using eng::GameObject;
 

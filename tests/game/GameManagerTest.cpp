@@ -3,12 +3,12 @@
 #include <set>
 #include <string>
 
-#include "platform/runtime/Flags.h"
 #include "core/ContantsScript.h"
 #include "core/PrefKeys.h"
 #include "core/SetDifficulty.h"
 #include "game/GameManager.h"
 #include "game/GameSceneFixture.h"
+#include "platform/runtime/Flags.h"
 #include "platform/services/Preferences.h"
 
 using eng::GameObject;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/Flags.h"
 #include "core/ContantsScript.h"
 #include "game/BalloonScript.h"
 #include "game/BalloonSpawner.h"
@@ -14,6 +13,7 @@
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Flags.h"
 #include "support/EngineTest.h"
 
 using eng::Bounds;
@@ -60,9 +60,9 @@ protected:
 // plate of its own that hides any balloon behind it; the sky covers it all, with its sun and hills in view.
 TEST_F(MainSceneTest, TheHudSitsOnPlatesInTheTopCornersOfScreensOfEveryShape) {
     BalloonSpawner::isChallangeMode = GameManager::isChallengeMode = true;
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{720, 960}, std::pair{1080, 2400}, std::pair{1440, 3200},
-                        std::pair{768, 1024}, std::pair{1200, 675}, std::pair{1024, 768}, std::pair{1920, 1080},
-                        std::pair{2400, 1080}}) {
+    for (auto [w, h] :
+         {std::pair{540, 960}, std::pair{720, 960}, std::pair{1080, 2400}, std::pair{1440, 3200}, std::pair{768, 1024},
+          std::pair{1200, 675}, std::pair{1024, 768}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Restart(w, h);
         Load();
@@ -78,7 +78,8 @@ TEST_F(MainSceneTest, TheHudSitsOnPlatesInTheTopCornersOfScreensOfEveryShape) {
             target{{"balloonToPop", "targetBalloonTxt"}, "TargetPlate"};
         int balloonOrder = INT32_MIN;
         for (auto& t : controller->balloon)
-            balloonOrder = std::max(balloonOrder, TemplateInfo::ComponentData(t, "SpriteRenderer")->value("sortingOrder", 0));
+            balloonOrder =
+                std::max(balloonOrder, TemplateInfo::ComponentData(t, "SpriteRenderer")->value("sortingOrder", 0));
         Bounds hud{view.max, view.min};
         for (Group* g : {&score, &lives, &target}) {
             SCOPED_TRACE(g->plate);

@@ -21,8 +21,8 @@ protected:
     }
     std::string Entry(const std::string& name, int w, int h) {
         server.Serve("/" + name + ".png", PromoServer::Png(w, h));
-        return R"({"url": "https://apps.example.com/app/id)" + name + R"(", "imagelink": ")" + server.Url("/" + name + ".png") +
-               R"(", "Bundleid": "com.example.)" + name + R"("})";
+        return R"({"url": "https://apps.example.com/app/id)" + name + R"(", "imagelink": ")" +
+               server.Url("/" + name + ".png") + R"(", "Bundleid": "com.example.)" + name + R"("})";
     }
     // Home with the list endpoint answering body; frames go by until the list and picture had time to come.
     void ShowHome(const std::string& body, bool endless = true) {
@@ -121,12 +121,14 @@ TEST_F(CrossPromoTileTest, APictureThatDoesNotArriveLeavesTheTileAsItWas) {
     auto placeholder = [&] { return TileRenderer()->sprite; };
     std::string huge = PromoServer::Png(8, 8);
     // The header declares 50000 x 50000 pixels: refused before anything is decoded.
-    huge[16] = 0, huge[17] = 0, huge[18] = '\xc3', huge[19] = 'P', huge[20] = 0, huge[21] = 0, huge[22] = '\xc3', huge[23] = 'P';
+    huge[16] = 0, huge[17] = 0, huge[18] = '\xc3', huge[19] = 'P', huge[20] = 0, huge[21] = 0, huge[22] = '\xc3',
+    huge[23] = 'P';
     server.Serve("/huge.png", huge);
     server.Serve("/text.png", "hello");
     struct Case {
         std::string imagelink;
-    } cases[] = {{server.Url("/missing.png")}, {server.Url("/huge.png")}, {server.Url("/text.png")}, {"file:///etc/passwd"}};
+    } cases[] = {
+        {server.Url("/missing.png")}, {server.Url("/huge.png")}, {server.Url("/text.png")}, {"file:///etc/passwd"}};
     for (auto& c : cases) {
         eng::Flags::ResetAll();
         ShowHome(R"([{"url": "https://apps.example.com/app/id1", "imagelink": ")" + c.imagelink + R"("}])");
@@ -197,7 +199,8 @@ TEST_F(CrossPromoTileTest, HostileListsAndPicturesAreRefused) {
     server.Serve("/svg.jpg", SvgBehindJpegHeader());
     server.Serve("/scans.jpg", ManyScanJpeg(1024, 1024));
     const std::string deep = std::string(60000, '[') + std::string(60000, ']');
-    const std::string entry = R"({"url": "https://apps.example.com/app/id1", "imagelink": ")" + server.Url("/a.png") + R"("})";
+    const std::string entry =
+        R"({"url": "https://apps.example.com/app/id1", "imagelink": ")" + server.Url("/a.png") + R"("})";
     std::string long_ = "[";
     while (long_.size() < (2u << 20)) long_ += entry + ",";
     long_ += entry + "]";

@@ -29,8 +29,9 @@ TEST_F(GateTest, EachEntryPointStoresItsSettingsLink) {
     for (auto& c : cases) {
         ASSERT_TRUE(engine().LoadSceneNow("Level"));
         Step();
-        eng::Component* entry = c.component == "AppAd" ? static_cast<eng::Component*>(MakeEntryPoint<AppAd>(engine(), c.tag))
-                                                       : MakeEntryPoint<OpenBundles>(engine(), c.tag);
+        eng::Component* entry = c.component == "AppAd"
+                                    ? static_cast<eng::Component*>(MakeEntryPoint<AppAd>(engine(), c.tag))
+                                    : MakeEntryPoint<OpenBundles>(engine(), c.tag);
         entry->OnMouseDown();
         EXPECT_EQ(ContantsScript::adUrl, links[c.key].get<std::string>()) << c.component << " " << c.tag;
         EXPECT_EQ(ContantsScript::parentalOrigin, "None");
@@ -43,7 +44,8 @@ TEST_F(GateTest, EachEntryPointStoresItsSettingsLink) {
     // The shipped links have the forms the stores and the maker's site use.
     EXPECT_NE(links["appA"].get<std::string>().find("/app/id"), std::string::npos);
     EXPECT_NE(links["bundlesShort"].get<std::string>().find("/QorvBundlesList"), std::string::npos);
-    EXPECT_NE(links["bundlesPage"].get<std::string>().find("/apps-bundles/apps-listing-android.html"), std::string::npos);
+    EXPECT_NE(links["bundlesPage"].get<std::string>().find("/apps-bundles/apps-listing-android.html"),
+              std::string::npos);
 }
 
 TEST_F(GateTest, AnEntryPointWithoutItsLinkOpensNoGate) {
@@ -106,14 +108,18 @@ TEST_F(GateTest, TheCarouselAndBundlesPauseOnlyAGameBeingPlayed) {
         {"Home", GameStates::Playing, false, GameStates::Playing, 1},
     };
     for (auto& c : cases) {
-        if (c.scene == "Main") PlayMain();
-        else ASSERT_TRUE(engine().LoadSceneNow(c.scene));
+        if (c.scene == "Main")
+            PlayMain();
+        else
+            ASSERT_TRUE(engine().LoadSceneNow(c.scene));
         Step();
         BalloonSpawner::currentState = c.before;
         ContantsScript::adsList = std::vector<AppAdTavi>{{"https://apps.example.com/app/id1", "", ""}};
         ContantsScript::isPictureAdLoaded = true;
-        if (c.carousel) MakeEntryPoint<AdClicked>(engine(), "rotatingAd")->OnMouseDown();
-        else MakeEntryPoint<OpenBundles>(engine(), "Untagged")->OnMouseDown();
+        if (c.carousel)
+            MakeEntryPoint<AdClicked>(engine(), "rotatingAd")->OnMouseDown();
+        else
+            MakeEntryPoint<OpenBundles>(engine(), "Untagged")->OnMouseDown();
         Step();
         EXPECT_EQ(BalloonSpawner::currentState, c.after) << c.scene << (c.carousel ? " carousel" : " bundles");
         EXPECT_EQ(engine().timeScale, c.timeScale) << c.scene;

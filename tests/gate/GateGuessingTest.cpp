@@ -42,7 +42,8 @@ TEST_F(GateGuessingTest, NoSizeStrategyPassesMoreThanAThirdOrSo) {
         ASSERT_LE(std::max(std::abs(a - sum), std::abs(b - sum)), 10);
         std::array<int, 3> shown{sum, a, b};
         std::sort(shown.begin(), shown.end());
-        for (int rank = 0; rank < 3; ++rank) passes[static_cast<size_t>(rank)] += shown[static_cast<size_t>(rank)] == sum;
+        for (int rank = 0; rank < 3; ++rank)
+            passes[static_cast<size_t>(rank)] += shown[static_cast<size_t>(rank)] == sum;
     }
     for (int rank = 0; rank < 3; ++rank) {
         SCOPED_TRACE(rank == 0 ? "smallest" : rank == 1 ? "middle" : "biggest");

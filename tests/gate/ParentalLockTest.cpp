@@ -23,7 +23,8 @@ TEST_F(GateTest, EveryQuestionShowsTheSumOnExactlyOneButtonTheRightOne) {
         ASSERT_EQ(Label("operand1"), std::to_string(lock.random1));
         ASSERT_EQ(Label("operand2"), std::to_string(lock.random2));
         // Wrong answers near the sum, never negative, so that the sum's size gives nothing away.
-        for (int wrong : {lock.random4, lock.random6}) ASSERT_TRUE(wrong >= 0 && std::abs(wrong - sum) <= 10) << wrong << " for " << sum;
+        for (int wrong : {lock.random4, lock.random6})
+            ASSERT_TRUE(wrong >= 0 && std::abs(wrong - sum) <= 10) << wrong << " for " << sum;
         std::string labels[3] = {Label("option11"), Label("option22"), Label("option33")};
         int showingSum = 0;
         for (int i = 0; i < 3; ++i) showingSum += labels[i] == std::to_string(sum);

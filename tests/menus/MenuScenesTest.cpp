@@ -15,11 +15,11 @@
 #include "menus/ExitApp.h"
 #include "menus/HighScript.h"
 #include "menus/MediumScript.h"
-#include "platform/services/AudioSystem.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
-#include "platform/services/Preferences.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/AudioSystem.h"
+#include "platform/services/Preferences.h"
 #include "support/EngineTest.h"
 
 using eng::GameObject;
@@ -236,7 +236,8 @@ TEST_F(MenuScenesTest, MenuLayoutsFitEveryScreen) {
                     width = b.Size().x;
                 }
                 for (const char* name : {"MediumButton", "ChallengeButton", "AlphabetsButton"})
-                    rightStart = std::min(rightStart, engine().Find(name)->GetComponent<eng::SpriteRenderer>()->GetBounds().min.x);
+                    rightStart = std::min(rightStart,
+                                          engine().Find(name)->GetComponent<eng::SpriteRenderer>()->GetBounds().min.x);
                 EXPECT_GT(rightStart, leftEnd);
                 EXPECT_LE(rightStart - leftEnd, width) << "two far-apart columns";
                 EXPECT_NEAR(leftEnd + rightStart, view.min.x + view.max.x, 1e-3f) << "the grid in the middle";

@@ -19,9 +19,9 @@
 #include "menus/MediumScript.h"
 #include "menus/NumberScript.h"
 #include "menus/TimeModeScript.h"
+#include "platform/input/BoxCollider2D.h"
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
-#include "platform/input/BoxCollider2D.h"
 #include "support/EngineTest.h"
 
 using eng::GameObject;

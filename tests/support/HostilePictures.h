@@ -1,12 +1,12 @@
 #pragma once
 // Pictures made to cost a decoder far more than their size says, within every size cap, as the bytes a server
 // would send.
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 // A progressive JPEG whose script refines every coefficient of every component one bit at a time: thousands of
 // scans, each of which walks the whole picture again.

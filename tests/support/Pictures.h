@@ -16,8 +16,10 @@ inline std::string EncodedPicture(int w, int h, bool jpeg = false) {
     char name[] = "/tmp/skypop-picture-XXXXXX";
     int fd = mkstemp(name);
     if (fd >= 0) close(fd);
-    if (jpeg) IMG_SaveJPG(s, name, 90);
-    else IMG_SavePNG(s, name);
+    if (jpeg)
+        IMG_SaveJPG(s, name, 90);
+    else
+        IMG_SavePNG(s, name);
     SDL_FreeSurface(s);
     std::ifstream in(name, std::ios::binary);
     std::stringstream bytes;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/AssetStore.h"
-#include "platform/input/BoxCollider2D.h"
-#include "platform/render/Camera.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/AssetStore.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/EngineTest.h"
 #include "ui/AdjustPosition.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "game/BalloonSpawner.h"
-#include "platform/render/AssetStore.h"
-#include "platform/services/AudioSystem.h"
 #include "platform/input/BoxCollider2D.h"
+#include "platform/render/AssetStore.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/AudioSystem.h"
 #include "support/EngineTest.h"
 #include "ui/CloudDrift.h"
 #include "ui/FadeInOutObject.h"

@@ -66,7 +66,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
         std::string v = argv[++i];
-        if (a == "--host") o.host = v;
+        if (a == "--host")
+            o.host = v;
         else if (a == "--port") {
             try {
                 size_t used = 0;
@@ -76,11 +77,16 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
                 error = "--port wants a number from 0 to 65535, not " + v;
                 return std::nullopt;
             }
-        } else if (a == "--catalogue") o.catalogue = v;
-        else if (a == "--promo") o.promo = v;
-        else if (a == "--tls-cert") o.tlsCert = v;
-        else if (a == "--tls-key") o.tlsKey = v;
-        else if (a == "--archive") o.archive = v;
+        } else if (a == "--catalogue")
+            o.catalogue = v;
+        else if (a == "--promo")
+            o.promo = v;
+        else if (a == "--tls-cert")
+            o.tlsCert = v;
+        else if (a == "--tls-key")
+            o.tlsKey = v;
+        else if (a == "--archive")
+            o.archive = v;
         else if (a == "--fault") {
             if (v != "none" && v != "500" && v != "not-zip" && v != "truncated" && v != "stall" && v != "slow") {
                 error = "--fault wants none, 500, not-zip, truncated, stall or slow, not " + v;
@@ -253,8 +259,10 @@ int main(int argc, char** argv) {
     });
 
     int port = o.port;
-    if (port == 0) port = server->bind_to_any_port(o.host);
-    else if (!server->bind_to_port(o.host, port)) port = -1;
+    if (port == 0)
+        port = server->bind_to_any_port(o.host);
+    else if (!server->bind_to_port(o.host, port))
+        port = -1;
     if (port <= 0) {
         std::fprintf(stderr, "skypop-ad-service: cannot listen on %s port %d\n", o.host.c_str(), o.port);
         return 1;

@@ -60,10 +60,13 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--minutes") minutes = std::atof(argv[i + 1]);
-        else if (a == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        if (a == "--minutes")
+            minutes = std::atof(argv[i + 1]);
+        else if (a == "--seed")
+            seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     }
-    std::string dataDir = (std::filesystem::temp_directory_path() / ("skypop-soak-" + std::to_string(getpid()))).string();
+    std::string dataDir =
+        (std::filesystem::temp_directory_path() / ("skypop-soak-" + std::to_string(getpid()))).string();
 
     RegisterEverything();
     eng::Debug::SetEcho(false);
@@ -121,8 +124,10 @@ int main(int argc, char** argv) {
             run("tap-tag HTP");
         } else if (AnyActive(engine, "balloon") && roll < 80) {
             // Most balloons are popped; the rest escape, so that games end and boards come.
-            if (roll < 55) run("tap-tag balloon");
-            else run("frames " + std::to_string(10 + rng() % 50));
+            if (roll < 55)
+                run("tap-tag balloon");
+            else
+                run("frames " + std::to_string(10 + rng() % 50));
         } else if (roll < 4 && scene != "Home") {
             run("back");
         } else {

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/Log.h"
@@ -49,7 +48,8 @@ void CatalogueValidators::Keep(const std::string& dataDir, const eng::HttpValida
         std::remove(path.c_str());
         return;
     }
-    nlohmann::json kept = {{"etag", received.etag}, {"lastModified", received.lastModified}, {"files", Stamps(dataDir)}};
+    nlohmann::json kept = {
+        {"etag", received.etag}, {"lastModified", received.lastModified}, {"files", Stamps(dataDir)}};
     if (!eng::Files::WriteAtomic(path, kept.dump()))
         eng::Debug::LogError("cannot write " + path + ": the next check downloads the catalogue whole");
 }

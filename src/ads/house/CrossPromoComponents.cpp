@@ -3,4 +3,6 @@
 #include "ads/house/TaviAppsThumbAd.h"
 #include "platform/runtime/ComponentRegistry.h"
 
-void RegisterCrossPromoComponents() { eng::ComponentRegistry::Get().Register<TaviAppsThumbAd>(); }
+void RegisterCrossPromoComponents() {
+    eng::ComponentRegistry::Get().Register<TaviAppsThumbAd>();
+}

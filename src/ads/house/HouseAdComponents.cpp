@@ -16,7 +16,9 @@ nlohmann::json Names(const std::deque<AdInfoPtr>& ads) {
     return a;
 }
 
-nlohmann::json Name(const AdInfoPtr& ad) { return ad ? nlohmann::json(ad->appName) : nlohmann::json(); }
+nlohmann::json Name(const AdInfoPtr& ad) {
+    return ad ? nlohmann::json(ad->appName) : nlohmann::json();
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ void RegisterHouseAdComponents() {
     // Dumps show the client's process-wide fields, each ad by its app name.
     // One reset puts every process-wide field of the client back.
     using eng::Flags;
-    Flags::Register("TaviAdsClient.thumbAds", [] { return Names(TaviAdsClient::thumbAds); }, &TaviAdsClient::ResetStatics);
+    Flags::Register(
+        "TaviAdsClient.thumbAds", [] { return Names(TaviAdsClient::thumbAds); }, &TaviAdsClient::ResetStatics);
     Flags::Register("TaviAdsClient.fullscreenAds", [] { return Names(TaviAdsClient::fullscreenAds); });
     Flags::Register("TaviAdsClient.currentThumbAd", [] { return Name(TaviAdsClient::currentThumbAd); });
     Flags::Register("TaviAdsClient.currentFullscreenAd", [] { return Name(TaviAdsClient::currentFullscreenAd); });

@@ -1,14 +1,11 @@
 #include "ads/house/TaviAdsClient.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "ads/house/Catalogue.h"
@@ -19,6 +16,7 @@
 #include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/ZipNames.h"
@@ -103,7 +101,7 @@ struct UnpackJob : eng::BackgroundJob {
     std::string body;
     bool fresh = false;
     std::string dataDir;
-    long long finishedAt = 0;  // when the download finished; for a stored archive, when it was stored
+    long long finishedAt = 0;        // when the download finished; for a stored archive, when it was stored
     eng::HttpValidators validators;  // of the download, kept once it is unpacked whole
     // Out, read once Finished().
     bool whole = false;
@@ -142,7 +140,9 @@ void TaviAdsClient::Start() {
     CheckForUpdates();
 }
 
-bool TaviAdsClient::IsUnpacking() { return unpacking != nullptr; }
+bool TaviAdsClient::IsUnpacking() {
+    return unpacking != nullptr;
+}
 
 std::string TaviAdsClient::CheckTimeText(long long epochSeconds) {
     auto t = static_cast<std::time_t>(epochSeconds);
@@ -173,8 +173,8 @@ std::optional<long long> TaviAdsClient::ReadCheckTime(const std::string& text) {
     std::tm check = local;
     std::time_t t = std::mktime(&check);
     // mktime quietly carries a 31st of February into March: only a real date and time counts.
-    if (t == static_cast<std::time_t>(-1) || check.tm_mday != d || check.tm_mon != mo - 1 || check.tm_year != y - 1900 ||
-        check.tm_min != mi || check.tm_sec != s)
+    if (t == static_cast<std::time_t>(-1) || check.tm_mday != d || check.tm_mon != mo - 1 ||
+        check.tm_year != y - 1900 || check.tm_min != mi || check.tm_sec != s)
         return std::nullopt;
     return static_cast<long long>(t);
 }
@@ -223,7 +223,8 @@ void TaviAdsClient::TakeUnpacked() {
         // now, on a clock set back since).
         struct stat st {};
         at = engine.Now();
-        if (::stat(eng::Files::Join(engine.DataDir(), "Ads.zip").c_str(), &st) == 0) at = std::min<long long>(at, st.st_mtim.tv_sec);
+        if (::stat(eng::Files::Join(engine.DataDir(), "Ads.zip").c_str(), &st) == 0)
+            at = std::min<long long>(at, st.st_mtim.tv_sec);
         auto stored = ReadCheckTime(eng::PlayerPrefs::GetString(kCheckTimeKey, ""));
         if (stored && *stored >= at) at = 0;
     }
@@ -245,7 +246,8 @@ void TaviAdsClient::CheckForUpdates() {
         if (auto last = ReadCheckTime(stored))
             elapsedHours = static_cast<double>(engine.Now() - *last) / 3600.0;
         else
-            eng::Debug::Log(std::string(kCheckTimeKey) + " \"" + stored + "\" is not a date and time: the catalogue is due");
+            eng::Debug::Log(std::string(kCheckTimeKey) + " \"" + stored +
+                            "\" is not a date and time: the catalogue is due");
     }
     if (unpacking) {
         // A catalogue has just arrived and is being unpacked: it is this start's catalogue.
@@ -259,16 +261,21 @@ void TaviAdsClient::CheckForUpdates() {
         auto houseAds = settings.find("houseAds");
         if (houseAds != settings.end() && houseAds->is_object()) {
             auto b = houseAds->find("baseUrl");
-            if (b != houseAds->end() && b->is_string()) baseUrl = b->get<std::string>();
-            else if (b != houseAds->end()) eng::Debug::LogError("setting houseAds.baseUrl is not a text");
+            if (b != houseAds->end() && b->is_string())
+                baseUrl = b->get<std::string>();
+            else if (b != houseAds->end())
+                eng::Debug::LogError("setting houseAds.baseUrl is not a text");
             auto a = houseAds->find("appId");
-            if (appId.empty() && a != houseAds->end() && a->is_string()) appId = a->get<std::string>();
-            else if (a != houseAds->end() && !a->is_string()) eng::Debug::LogError("setting houseAds.appId is not a text");
+            if (appId.empty() && a != houseAds->end() && a->is_string())
+                appId = a->get<std::string>();
+            else if (a != houseAds->end() && !a->is_string())
+                eng::Debug::LogError("setting houseAds.appId is not a text");
         } else if (houseAds != settings.end()) {
             eng::Debug::LogError("setting houseAds is not an object");
         }
         if (baseUrl.empty() || appId.empty()) {
-            eng::Debug::LogOnce("house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
+            eng::Debug::LogOnce(
+                "house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
         } else {
             isDownloading = true;
             www = engine.GetHttp().Get(baseUrl + kServicePath + appId, CatalogueValidators::ForCheck(engine.DataDir()));
@@ -318,7 +325,8 @@ bool TaviAdsClient::Unpack(const std::string& zipPath) {
     return whole;
 }
 
-bool TaviAdsClient::UnpackInto(const std::string& zipPath, const std::string& dataDir, std::vector<std::string>& errors) {
+bool TaviAdsClient::UnpackInto(const std::string& zipPath, const std::string& dataDir,
+                               std::vector<std::string>& errors) {
     eng::ZipExtractOptions options;
     options.makeFolders = true;
     options.files = {"Ads.json"};
@@ -342,7 +350,8 @@ bool TaviAdsClient::UnpackInto(const std::string& zipPath, const std::string& da
     std::fflush(stdout);
     for (const auto& r : result.refused) errors.push_back("archive entry left out: " + eng::PrintableName(r));
     if (!result.failedFolder.empty()) {
-        errors.push_back("cannot unpack Ads.zip: the folder " + eng::PrintableName(result.failedFolder) + " cannot be made");
+        errors.push_back("cannot unpack Ads.zip: the folder " + eng::PrintableName(result.failedFolder) +
+                         " cannot be made");
         return false;
     }
     if (!result.failedEntry.empty()) {

@@ -1,21 +1,21 @@
 #include "ads/house/TaviAdsConfirmScript.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "ads/house/TaviAdsClient.h"
 #include "core/Overlays.h"
 #include "game/BalloonSpawner.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void TaviAdsConfirmScript::Describe(eng::TypeBuilder<TaviAdsConfirmScript>& t) {
     t.Field("dialogText", &TaviAdsConfirmScript::dialogText)
         .Field("eventSystem", &TaviAdsConfirmScript::eventSystem)
         .State("prevTimeScale", &TaviAdsConfirmScript::prevTimeScale)
-        .State("adInfo", [](const TaviAdsConfirmScript& v) {
-            return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
-        })
+        .State("adInfo",
+               [](const TaviAdsConfirmScript& v) {
+                   return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
+               })
         .Operation("DownloadApp", &TaviAdsConfirmScript::DownloadApp)
         .Operation("CloseDialog", &TaviAdsConfirmScript::CloseDialog);
 }

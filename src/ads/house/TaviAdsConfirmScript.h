@@ -16,6 +16,7 @@ class TaviAdsConfirmScript : public eng::Component {
     // -- state --
     AdInfoPtr adInfo;
     float prevTimeScale = 1;
+
 private:
     bool closed_ = false;
 

@@ -1,10 +1,7 @@
 #include "ads/house/TaviAppsThumbAd.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <algorithm>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "ads/house/AppAdTavi.h"
@@ -15,6 +12,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "platform/services/CappedGet.h"
 #include "platform/services/ImageDownload.h"
 
@@ -59,8 +57,12 @@ void TaviAppsThumbAd::Start() {
     if (ContantsScript::isEndlessMode) getAppAdsJSON();
 }
 
-void TaviAppsThumbAd::OnMouseDown() { eng::Debug::Log("Testing"); }
-void TaviAppsThumbAd::OnMouseUp() { eng::Debug::Log("Testing"); }
+void TaviAppsThumbAd::OnMouseDown() {
+    eng::Debug::Log("Testing");
+}
+void TaviAppsThumbAd::OnMouseUp() {
+    eng::Debug::Log("Testing");
+}
 
 void TaviAppsThumbAd::getAppAdsJSON() {
     if (auto uri = SettingText("crossPromo", "listUrl")) StartCoroutine(GetRequest(*uri));

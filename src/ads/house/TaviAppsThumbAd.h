@@ -1,9 +1,8 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/AppAdTavi.h"
 #include "platform/runtime/Component.h"
@@ -15,12 +14,13 @@
 class TaviAppsThumbAd : public eng::Component {
     SKY_COMPONENT(TaviAppsThumbAd)
     // -- editor fields (in registry order) --
-    float tileSize = 0;           // world units the picture's longer side fills; 0 keeps 100 pixels a unit
-    eng::ObjectHandle adMark;     // the "Ad" mark, shown once a picture is on the tile
+    float tileSize = 0;        // world units the picture's longer side fills; 0 keeps 100 pixels a unit
+    eng::ObjectHandle adMark;  // the "Ad" mark, shown once a picture is on the tile
 
     // -- state --
     // The last list document received (null before the first); held apart so this header stays light.
     std::shared_ptr<const nlohmann::json> jsonResult;
+
 private:
     std::vector<AppAdTavi> _ads;
 

@@ -1,19 +1,18 @@
 #include "ads/house/TaviFullScreenAd.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "ads/house/TaviAdsClient.h"
 #include "core/Overlays.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void TaviFullScreenAd::Describe(eng::TypeBuilder<TaviFullScreenAd>& t) {
     t.Field("adImage", &TaviFullScreenAd::adImage)
         .State("prevTimeScale", &TaviFullScreenAd::prevTimeScale)
-        .State("adInfo", [](const TaviFullScreenAd& v) {
-            return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
-        })
+        .State(
+            "adInfo",
+            [](const TaviFullScreenAd& v) { return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json(); })
         .Operation("CloseAd", &TaviFullScreenAd::CloseAd)
         .Operation("AdClicked", &TaviFullScreenAd::AdClicked);
 }
@@ -44,7 +43,9 @@ void TaviFullScreenAd::Update() {
     Close(false);
 }
 
-void TaviFullScreenAd::CloseAd() { Close(true); }
+void TaviFullScreenAd::CloseAd() {
+    Close(true);
+}
 
 void TaviFullScreenAd::AdClicked() {
     if (closed_) return;

@@ -14,6 +14,7 @@ class TaviFullScreenAd : public eng::Component {
     // -- state --
     AdInfoPtr adInfo;
     float prevTimeScale = 1;
+
 private:
     bool closed_ = false;
 

@@ -1,7 +1,5 @@
 #include "ads/house/TaviThumbAd.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <algorithm>
 
 #include "ads/house/TaviAdsClient.h"
@@ -11,14 +9,14 @@
 #include "platform/render/UIButton.h"
 #include "platform/render/UIImage.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void TaviThumbAd::Describe(eng::TypeBuilder<TaviThumbAd>& t) {
     t.Field("adMark", &TaviThumbAd::adMark)
         .Field("adFrame", &TaviThumbAd::adFrame)
         .Field("fitSize", &TaviThumbAd::fitSize)
-        .State("adInfo", [](const TaviThumbAd& v) {
-            return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
-        });
+        .State("adInfo",
+               [](const TaviThumbAd& v) { return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json(); });
 }
 
 void TaviThumbAd::Start() {
@@ -93,7 +91,9 @@ void TaviThumbAd::Update() {
     ShowMarks(shown);
 }
 
-void TaviThumbAd::OnMouseUp() { Released(); }
+void TaviThumbAd::OnMouseUp() {
+    Released();
+}
 
 void TaviThumbAd::Released() {
     if (BalloonSpawner::currentState != GameStates::Playing || !adInfo || arriving_) return;

@@ -24,6 +24,10 @@ std::string Unit(const char* key) {
 }  // namespace
 
 namespace AdUnits {
-std::string Banner() { return Unit("bannerUnit"); }
-std::string Interstitial() { return Unit("interstitialUnit"); }
+std::string Banner() {
+    return Unit("bannerUnit");
+}
+std::string Interstitial() {
+    return Unit("interstitialUnit");
+}
 }  // namespace AdUnits

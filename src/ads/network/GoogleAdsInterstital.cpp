@@ -1,11 +1,10 @@
 #include "ads/network/GoogleAdsInterstital.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "ads/network/AdUnits.h"
 #include "core/Overlays.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 void GoogleAdsInterstital::Describe(eng::TypeBuilder<GoogleAdsInterstital>& t) {
     t.State("interstitial", &GoogleAdsInterstital::interstitial)
@@ -13,7 +12,9 @@ void GoogleAdsInterstital::Describe(eng::TypeBuilder<GoogleAdsInterstital>& t) {
         .State("sceneLogged", &GoogleAdsInterstital::sceneLogged);
 }
 
-void GoogleAdsInterstital::Awake() { GetGameObject().keepOnLoad = true; }
+void GoogleAdsInterstital::Awake() {
+    GetGameObject().keepOnLoad = true;
+}
 
 void GoogleAdsInterstital::OnEnable() {
     // Held through the object's handle: once the object is gone the notification reaches nothing.

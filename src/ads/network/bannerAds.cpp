@@ -1,12 +1,13 @@
 #include "ads/network/bannerAds.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include "ads/network/AdUnits.h"
 #include "core/Overlays.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/TypeBuilder.h"
 
-void bannerAds::Describe(eng::TypeBuilder<bannerAds>& t) { t.State("bannerView", &bannerAds::bannerView); }
+void bannerAds::Describe(eng::TypeBuilder<bannerAds>& t) {
+    t.State("bannerView", &bannerAds::bannerView);
+}
 
 void bannerAds::Start() {
     auto& network = eng::Engine::Instance().GetAdNetwork();

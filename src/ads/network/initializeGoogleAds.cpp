@@ -1,7 +1,8 @@
 #include "ads/network/initializeGoogleAds.h"
 
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/TypeBuilder.h"
 
-#include "platform/runtime/Engine.h"
-
-void initializeGoogleAds::Start() { eng::Engine::Instance().GetAdNetwork().Initialize(); }
+void initializeGoogleAds::Start() {
+    eng::Engine::Instance().GetAdNetwork().Initialize();
+}

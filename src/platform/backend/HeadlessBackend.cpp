@@ -23,6 +23,8 @@ SDL_Renderer* HeadlessBackend::Renderer() {
     return renderer_;
 }
 
-void HeadlessBackend::OpenURL(const std::string& url) { Debug::Log("link: " + url); }
+void HeadlessBackend::OpenURL(const std::string& url) {
+    Debug::Log("link: " + url);
+}
 
 }  // namespace eng

@@ -84,30 +84,45 @@ void SdlBackend::PollEvents(InputFrame& f) {
     SDL_GetWindowSize(window_, &winW, &winH);
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: f.quit = true; break;
+            case SDL_QUIT:
+                f.quit = true;
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND:
                 f.background = true;
                 f.hidden = true;
                 break;
-            case SDL_APP_DIDENTERFOREGROUND: f.shown = true; break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                f.shown = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: f.resized = true; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        f.resized = true;
+                        break;
                     // Making the renderer may hide and show the new window once; only a window that has been
                     // drawn on screen (exposed) can go away.
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: f.hidden = f.hidden || onScreen_; break;
-                    case SDL_WINDOWEVENT_EXPOSED: onScreen_ = true; [[fallthrough]];
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        f.hidden = f.hidden || onScreen_;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        onScreen_ = true;
+                        [[fallthrough]];
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: f.shown = true; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        f.shown = true;
+                        break;
+                    default:
+                        break;
                 }
                 break;
             // A phone's GL context can be lost in the background; a still screen must be drawn again.
             case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET: f.redraw = true; break;
+            case SDL_RENDER_DEVICE_RESET:
+                f.redraw = true;
+                break;
             case SDL_KEYDOWN:
                 if (ev.key.repeat) break;
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) f.backDown = true;
@@ -129,7 +144,8 @@ void SdlBackend::PollEvents(InputFrame& f) {
                                       {ev.tfinger.x, 1.0f - ev.tfinger.y},
                                       ev.type == SDL_FINGERDOWN});
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -140,7 +156,9 @@ void SdlBackend::ToggleFullscreen() {
         Debug::LogError(std::string("could not change to or from the whole screen: ") + SDL_GetError());
 }
 
-void SdlBackend::Present() { SDL_RenderPresent(renderer_); }
+void SdlBackend::Present() {
+    SDL_RenderPresent(renderer_);
+}
 
 void SdlBackend::WaitForEvent(double seconds) {
     // Rounded up: a wake a little early would only find nothing due and wait again.

@@ -1,15 +1,16 @@
 #include "platform/input/BoxCollider2D.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <algorithm>
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
 
-void BoxCollider2D::Awake() { Engine::Instance().colliders.push_back(this); }
+void BoxCollider2D::Awake() {
+    Engine::Instance().colliders.push_back(this);
+}
 void BoxCollider2D::OnDestroy() {
     auto& v = Engine::Instance().colliders;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

@@ -16,9 +16,9 @@
 #include "platform/render/CodeTextures.h"
 #include "platform/render/DecodeWorkers.h"
 #include "platform/render/FontLibrary.h"
+#include "platform/runtime/Log.h"
 #include "platform/services/AudioSystem.h"
 #include "platform/services/Files.h"
-#include "platform/runtime/Log.h"
 
 namespace eng {
 
@@ -60,7 +60,9 @@ SDL_Surface* DecodeFile(const char* file) {
     return out;
 }
 
-SDL_Surface* Decode(const std::string& file) { return DecodeFile(file.c_str()); }
+SDL_Surface* Decode(const std::string& file) {
+    return DecodeFile(file.c_str());
+}
 
 // A PNG's size from its header, without decoding it.
 bool PngSize(const std::string& file, int& w, int& h) {
@@ -97,9 +99,13 @@ SDL_Surface* DecodeFileHalf(const char* file) {
     return half;
 }
 
-DecodeWorkers::DecodeFn DecodeAt(int scale) { return scale == 2 ? DecodeFileHalf : DecodeFile; }
+DecodeWorkers::DecodeFn DecodeAt(int scale) {
+    return scale == 2 ? DecodeFileHalf : DecodeFile;
+}
 
-SDL_Surface* DecodeAtScale(const std::string& file, int scale) { return DecodeAt(scale)(file.c_str()); }
+SDL_Surface* DecodeAtScale(const std::string& file, int scale) {
+    return DecodeAt(scale)(file.c_str());
+}
 
 // Decodes begun by DecodeAhead, by file, until a store names the file (all on the main thread).
 struct AheadDecode {
@@ -220,7 +226,8 @@ void AssetStore::DecodeAhead(const std::string& root, const std::string& scene, 
         std::string folder = p.parent_path().string();
         auto m = manifests.find(folder);
         if (m == manifests.end())
-            m = manifests.emplace(folder, ReadManifest(Files::Join(root, Files::Join(folder, "sprites.json")), "")).first;
+            m = manifests.emplace(folder, ReadManifest(Files::Join(root, Files::Join(folder, "sprites.json")), ""))
+                    .first;
         std::string file = Files::Join(root, PictureOf(m->second, p));
         if (!Ahead().count(file)) Ahead()[file] = {std::async(std::launch::async, DecodeAtScale, file, detail), detail};
     };
@@ -349,7 +356,9 @@ SDL_Surface* AssetStore::Pixels(Texture& t, int detail) {
     return t.surface;
 }
 
-void AssetStore::SetDetail(int detail) { detail_ = detail == 2 ? 2 : 1; }
+void AssetStore::SetDetail(int detail) {
+    detail_ = detail == 2 ? 2 : 1;
+}
 
 void AssetStore::WarmUp(Texture& t) {
     if (t.missing || t.file.empty()) return;
@@ -428,7 +437,8 @@ void AssetStore::ReleaseNotShown(unsigned stamp) {
     size_t made = 0;
     bool dropped = false;
     for (auto& [path, tex] : textures_) {
-        if (tex->shownStamp == stamp) tex->releasable = true;
+        if (tex->shownStamp == stamp)
+            tex->releasable = true;
         else if (tex->releasable && !tex->pinned && !tex->file.empty()) {
             // A decode still under way (a guess of the decode ahead, say) is not waited for in this frame.
             if (tex->decoding.valid() && tex->decoding.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
@@ -496,7 +506,9 @@ SpritePtr AssetStore::LoadSprite(const nlohmann::json& ref) {
             sprite->size = {m["size"][0].get<float>(), m["size"][1].get<float>()};
         if (m.contains("rect") && m["rect"].is_array() && m["rect"].size() == 4) {
             float r[4];
-            for (int i = 0; i < 4; ++i) r[i] = m["rect"][static_cast<size_t>(i)].is_number() ? m["rect"][static_cast<size_t>(i)].get<float>() : 0;
+            for (int i = 0; i < 4; ++i)
+                r[i] =
+                    m["rect"][static_cast<size_t>(i)].is_number() ? m["rect"][static_cast<size_t>(i)].get<float>() : 0;
             sprite->rect = {r[0], r[1], r[2], r[3]};
         }
     };
@@ -526,9 +538,9 @@ _TTF_Font* AssetStore::Font(int pixelSize) {
     }
     TTF_Font* font = nullptr;
     if (ttf_) {
-        for (const char* candidate : {"/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
-                                      "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
-                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
+        for (const char* candidate :
+             {"/usr/share/fonts/truetype/andika/Andika-Bold.ttf", "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
             font = ttf_->OpenFont(candidate, pixelSize);
             if (font) break;
         }

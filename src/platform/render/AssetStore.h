@@ -1,10 +1,9 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/render/Assets.h"
 
@@ -74,7 +73,7 @@ private:
     void Hold(const std::shared_ptr<Texture>& texture);
     std::vector<std::shared_ptr<Texture>> warmed_;
     int detail_ = 1;
-    bool announced_ = false;  // something in warmed_ waits for StartAnnounced
+    bool announced_ = false;   // something in warmed_ waits for StartAnnounced
     size_t texturesMade_ = 0;  // seen by the last ReleaseNotShown
     // Decodes of pictures let go while still under way: freed once done, never waited for in a frame.
     std::vector<std::future<SDL_Surface*>> dropLater_;

@@ -18,12 +18,12 @@ namespace eng {
 // the renderer has made its texture the decoded copy is dropped, to be decoded again from the file should
 // another renderer ask; pixels made by code (no file) keep their surface, as nothing could bring them back.
 struct Texture {
-    std::string path;       // as named in the asset folder, for messages
-    std::string file;       // where the pixels come from; empty for pixels made by code
+    std::string path;  // as named in the asset folder, for messages
+    std::string file;  // where the pixels come from; empty for pixels made by code
     SDL_Surface* surface = nullptr;
     SDL_Texture* texture = nullptr;
     void* textureOwner = nullptr;  // the renderer the texture belongs to
-    int width = 0, height = 0;  // of the picture in its file: sprite rectangles are in these pixels
+    int width = 0, height = 0;     // of the picture in its file: sprite rectangles are in these pixels
     // Pictures from files may be held at less detail (on a small screen a GPU would only sample them down):
     // full pixels per held pixel, one for the surface or the decode under way, one for the texture made.
     // Texture coordinates divide by the texture's size in full pixels (textureWidth × textureScale).
@@ -33,8 +33,8 @@ struct Texture {
     // The detail a picture is held at when the renderer wants `detail`: pictures made by code have no file
     // to bring the full pixels back from, so they are never reduced.
     int ScaleFor(int detail) const { return file.empty() ? 1 : detail; }
-    bool missing = false;  // no file or no picture in it: nothing is drawn
-    bool opaque = false;   // every pixel fully covers: drawn without blending when not faded
+    bool missing = false;                // no file or no picture in it: nothing is drawn
+    bool opaque = false;                 // every pixel fully covers: drawn without blending when not faded
     std::future<SDL_Surface*> decoding;  // a warm-up under way
     // A picture from outside whose pixels are still being decoded on the worker (CodeTextures.h): not drawn,
     // and never waited for, until they are there. Why it was refused, once it was.
@@ -51,7 +51,7 @@ struct Texture {
     static constexpr int kCoverCell = 8;
     std::vector<std::uint8_t> cover;
     int coverColumns = 0;
-    int coverScale = 1;  // full pixels per pixel of what the cover was made from (cells stay in full pixels)
+    int coverScale = 1;       // full pixels per pixel of what the cover was made from (cells stay in full pixels)
     unsigned coverStamp = 0;  // changes whenever cover is made again
     bool Drawable() const { return !missing && (texture || surface || !file.empty() || decoding.valid() || arriving); }
     // Never the same for two pictures, as an address may be once the first is gone: a frame that shows another

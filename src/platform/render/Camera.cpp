@@ -1,15 +1,16 @@
 #include "platform/render/Camera.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <algorithm>
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
 
-void Camera::Awake() { Engine::Instance().cameras.push_back(this); }
+void Camera::Awake() {
+    Engine::Instance().cameras.push_back(this);
+}
 void Camera::OnDestroy() {
     auto& v = Engine::Instance().cameras;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -19,10 +20,16 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
     t.Field("orthographicSize", &Camera::orthographicSize).Field("backgroundColor", &Camera::backgroundColor);
 }
 
-Camera* Camera::Main() { return Engine::Exists() ? Engine::Instance().MainCamera() : nullptr; }
+Camera* Camera::Main() {
+    return Engine::Exists() ? Engine::Instance().MainCamera() : nullptr;
+}
 
-int Camera::PixelWidth() const { return Engine::Instance().ScreenWidth(); }
-int Camera::PixelHeight() const { return Engine::Instance().ScreenHeight(); }
+int Camera::PixelWidth() const {
+    return Engine::Instance().ScreenWidth();
+}
+int Camera::PixelHeight() const {
+    return Engine::Instance().ScreenHeight();
+}
 
 float Camera::Aspect() const {
     int h = PixelHeight();
@@ -44,8 +51,7 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& w) const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const {
-    return ViewportToWorldPoint(
-        {s.x / static_cast<float>(PixelWidth()), s.y / static_cast<float>(PixelHeight()), s.z});
+    return ViewportToWorldPoint({s.x / static_cast<float>(PixelWidth()), s.y / static_cast<float>(PixelHeight()), s.z});
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& w) const {

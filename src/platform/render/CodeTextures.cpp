@@ -19,7 +19,6 @@
 #include <png.h>
 
 #include "platform/runtime/BackgroundWork.h"
-
 #include "platform/runtime/Engine.h"
 #include "platform/services/Files.h"
 
@@ -85,17 +84,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool IsPng(std::string_view b) { return b.size() >= 8 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8); }
+bool IsPng(std::string_view b) {
+    return b.size() >= 8 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+}
 bool IsJpeg(std::string_view b) {
     return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
            static_cast<unsigned char>(b[2]) == 0xFF;
 }
 
-std::string SizeText(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+std::string SizeText(int w, int h) {
+    return std::to_string(w) + " x " + std::to_string(h);
+}
 
 // Why a picture of that size may not be decoded; empty when it may.
 std::string SizeProblem(int w, int h, const ImageLimits& limits, ImageSize expected) {
-    if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight || static_cast<long long>(w) * h > limits.maxPixels)
+    if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight ||
+        static_cast<long long>(w) * h > limits.maxPixels)
         return "is " + SizeText(w, h) + " pixels, more than a picture may be";
     if (expected.width > 0 && (w != expected.width || h != expected.height))
         return "is " + SizeText(w, h) + " pixels, not " + SizeText(expected.width, expected.height);
@@ -140,8 +144,8 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-SDL_Surface* DecodePng(std::string_view bytes, const ImageLimits& limits, ImageSize expected, Clock::time_point deadline,
-                       std::string& error) {
+SDL_Surface* DecodePng(std::string_view bytes, const ImageLimits& limits, ImageSize expected,
+                       Clock::time_point deadline, std::string& error) {
     PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, deadline, 0, ""};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -163,7 +167,8 @@ SDL_Surface* DecodePng(std::string_view bytes, const ImageLimits& limits, ImageS
         // unknown ones) is skipped unread.
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         png_read_info(png, info);
-        const int w = static_cast<int>(png_get_image_width(png, info)), h = static_cast<int>(png_get_image_height(png, info));
+        const int w = static_cast<int>(png_get_image_width(png, info)),
+                  h = static_cast<int>(png_get_image_height(png, info));
         {
             // Gone before the decoder runs: a jump out of it must skip no destructor.
             std::string sizeProblem = SizeProblem(w, h, limits, expected);
@@ -182,7 +187,8 @@ SDL_Surface* DecodePng(std::string_view bytes, const ImageLimits& limits, ImageS
                 std::snprintf(problem, sizeof problem, "cannot be decoded to %dx%d RGBA", w, h);
             } else {
                 for (int y = 0; y < h; ++y)
-                    rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+                    rows[y] = static_cast<png_bytep>(surface->pixels) +
+                              static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
                 png_read_image(png, rows);
             }
         }
@@ -227,13 +233,15 @@ void JpegQuiet(j_common_ptr) {}
 void JpegProgress(j_common_ptr c) {
     auto* w = reinterpret_cast<JpegWatch*>(c->progress);
     auto* d = reinterpret_cast<j_decompress_ptr>(c);
-    if (d->input_scan_number > w->maxScans) w->stopped = 1;
-    else if (Clock::now() > w->deadline) w->stopped = 2;
+    if (d->input_scan_number > w->maxScans)
+        w->stopped = 1;
+    else if (Clock::now() > w->deadline)
+        w->stopped = 2;
     if (w->stopped) longjmp(reinterpret_cast<JpegErrors*>(c->err)->jump, 2);
 }
 
-SDL_Surface* DecodeJpeg(std::string_view bytes, const ImageLimits& limits, ImageSize expected, Clock::time_point deadline,
-                        std::string& error) {
+SDL_Surface* DecodeJpeg(std::string_view bytes, const ImageLimits& limits, ImageSize expected,
+                        Clock::time_point deadline, std::string& error) {
     jpeg_decompress_struct cinfo;
     JpegErrors errors;
     JpegWatch watch;
@@ -253,7 +261,8 @@ SDL_Surface* DecodeJpeg(std::string_view bytes, const ImageLimits& limits, Image
         jpeg_create_decompress(&cinfo);
         cinfo.progress = &watch.pub;
         cinfo.mem->max_memory_to_use = 256L << 20;
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()));
         jpeg_read_header(&cinfo, TRUE);
         // The decoder's own reading of the header is the one that counts.
         const int w = static_cast<int>(std::min<JDIMENSION>(cinfo.image_width, 1u << 30));
@@ -282,10 +291,14 @@ SDL_Surface* DecodeJpeg(std::string_view bytes, const ImageLimits& limits, Image
     jpeg_destroy_decompress(&cinfo);
     if (jumped || problem[0]) {
         if (surface) SDL_FreeSurface(surface);
-        if (watch.stopped == 1) error = "has more than " + std::to_string(limits.maxScans) + " scans";
-        else if (watch.stopped == 2) error = "takes longer than " + std::to_string(limits.maxSeconds) + " s to decode";
-        else if (problem[0]) error = problem;
-        else error = std::string("does not decode as JPEG: ") + errors.message;
+        if (watch.stopped == 1)
+            error = "has more than " + std::to_string(limits.maxScans) + " scans";
+        else if (watch.stopped == 2)
+            error = "takes longer than " + std::to_string(limits.maxSeconds) + " s to decode";
+        else if (problem[0])
+            error = problem;
+        else
+            error = std::string("does not decode as JPEG: ") + errors.message;
         return nullptr;
     }
     return surface;
@@ -293,7 +306,8 @@ SDL_Surface* DecodeJpeg(std::string_view bytes, const ImageLimits& limits, Image
 
 }  // namespace
 
-SDL_Surface* DecodeOutsidePicture(std::string_view bytes, const ImageLimits& limits, std::string& error, ImageSize expected) {
+SDL_Surface* DecodeOutsidePicture(std::string_view bytes, const ImageLimits& limits, std::string& error,
+                                  ImageSize expected) {
     const bool png = IsPng(bytes), jpeg = IsJpeg(bytes);
     if (!png && !jpeg) {
         error = "is not a PNG or JPEG image";
@@ -310,9 +324,10 @@ SDL_Surface* DecodeOutsidePicture(std::string_view bytes, const ImageLimits& lim
     }
     error = SizeProblem(size->width, size->height, limits, expected);
     if (!error.empty()) return nullptr;
-    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.maxSeconds));
-    SDL_Surface* out = png ? DecodePng(bytes, limits, *size, deadline, error)
-                           : DecodeJpeg(bytes, limits, *size, deadline, error);
+    auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.maxSeconds));
+    SDL_Surface* out =
+        png ? DecodePng(bytes, limits, *size, deadline, error) : DecodeJpeg(bytes, limits, *size, deadline, error);
     // The header may lie about the size; what was decoded is what counts.
     if (out && (out->w != size->width || out->h != size->height)) {
         SDL_FreeSurface(out);
@@ -350,7 +365,9 @@ std::map<BytesKey, std::string>& RefusedBytes() {
     return refused;
 }
 
-BytesKey KeyOf(std::string_view bytes) { return {bytes.size(), std::hash<std::string_view>{}(bytes)}; }
+BytesKey KeyOf(std::string_view bytes) {
+    return {bytes.size(), std::hash<std::string_view>{}(bytes)};
+}
 
 }  // namespace
 
@@ -380,7 +397,8 @@ std::shared_ptr<Texture> Arriving(const std::string& name, ImageSize size, std::
             std::string why;
             auto status = Files::ReadChecked(job->file, job->limits.maxFileBytes, job->bytes, &why);
             if (status != Files::ReadStatus::ok) {
-                job->error = status == Files::ReadStatus::tooBig ? "is too large to be a picture" : "cannot be read (" + why + ")";
+                job->error = status == Files::ReadStatus::tooBig ? "is too large to be a picture"
+                                                                 : "cannot be read (" + why + ")";
                 return;
             }
         }
@@ -452,7 +470,9 @@ std::shared_ptr<Texture> TextureFromDataFile(const std::string& path, ImageSize 
     return Arriving(path, expected, std::move(job));
 }
 
-bool PictureStillArriving(const Texture& t) { return t.arriving && !t.arriving->Finished(); }
+bool PictureStillArriving(const Texture& t) {
+    return t.arriving && !t.arriving->Finished();
+}
 
 PictureState PictureArrived(Texture& t, std::string* error) {
     if (!t.arriving) {

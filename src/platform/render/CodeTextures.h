@@ -13,12 +13,12 @@ namespace eng {
 // Pictures from outside (downloads) are capped before they are decoded, by the size their header gives, and
 // their decoding is bounded in work: a progressive JPEG's scans and the time it may take.
 struct ImageLimits {
-    int maxWidth = 4096;                   // pixels
+    int maxWidth = 4096;  // pixels
     int maxHeight = 4096;
-    long long maxPixels = 2048LL * 2048;   // width times height
+    long long maxPixels = 2048LL * 2048;  // width times height
     size_t maxFileBytes = 16u << 20;
-    int maxScans = 64;                     // a progressive JPEG's usual script has about ten
-    double maxSeconds = 2;                 // of decoding, on the worker
+    int maxScans = 64;      // a progressive JPEG's usual script has about ten
+    double maxSeconds = 2;  // of decoding, on the worker
 };
 
 struct ImageSize {

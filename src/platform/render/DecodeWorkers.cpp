@@ -157,7 +157,9 @@ Workers& TheWorkers() {
     return *workers;
 }
 
-Blocks& TheBlocks() { return TheWorkers().blocks; }
+Blocks& TheBlocks() {
+    return TheWorkers().blocks;
+}
 
 }  // namespace
 

@@ -28,8 +28,12 @@ void EventSystem::OnEnable() {
     ForgetEventSystem(this);
     EnabledEventSystems().push_back(this);
 }
-void EventSystem::OnDisable() { ForgetEventSystem(this); }
-void EventSystem::OnDestroy() { ForgetEventSystem(this); }
+void EventSystem::OnDisable() {
+    ForgetEventSystem(this);
+}
+void EventSystem::OnDestroy() {
+    ForgetEventSystem(this);
+}
 EventSystem* EventSystem::GetCurrent() {
     auto& v = EnabledEventSystems();
     return v.empty() ? nullptr : v.front();

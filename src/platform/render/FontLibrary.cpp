@@ -19,12 +19,20 @@ DeferredLoad<FontLibrary> gLoad(Load);
 
 }  // namespace
 
-void FontLibrary::Defer() { gLoad.Defer(); }
+void FontLibrary::Defer() {
+    gLoad.Defer();
+}
 
-void FontLibrary::LoadInBackground() { gLoad.LoadInBackground(); }
+void FontLibrary::LoadInBackground() {
+    gLoad.LoadInBackground();
+}
 
-bool FontLibrary::Ready() { return gLoad.Ready(); }
+bool FontLibrary::Ready() {
+    return gLoad.Ready();
+}
 
-const FontLibrary* FontLibrary::Get() { return gLoad.Get(); }
+const FontLibrary* FontLibrary::Get() {
+    return gLoad.Get();
+}
 
 }  // namespace eng

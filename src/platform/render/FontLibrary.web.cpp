@@ -10,6 +10,8 @@ const FontLibrary* FontLibrary::Get() {
 
 void FontLibrary::Defer() {}
 void FontLibrary::LoadInBackground() {}
-bool FontLibrary::Ready() { return true; }
+bool FontLibrary::Ready() {
+    return true;
+}
 
 }  // namespace eng

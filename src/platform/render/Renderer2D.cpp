@@ -10,14 +10,14 @@
 
 #include "platform/render/AssetStore.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/CodeTextures.h"
 #include "platform/render/FontLibrary.h"
-#include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/Canvas.h"
 #include "platform/render/UIImage.h"
 #include "platform/render/UIRect.h"
 #include "platform/render/UIText.h"
+#include "platform/runtime/Engine.h"
 
 namespace eng {
 
@@ -54,7 +54,8 @@ void CoverOf(Texture& t, SDL_Surface* s, int scale) {
 
 // The outline of a sprite from its texture's cover: the rows that show anything, cut into a few bands, each a
 // trapezoid whose sides are moved out until no shown pixel, widened by one texel (coverScale full pixels) for
-// the filtering's reach, lies outside. Bands are cut evenly; a sprite whose outline would save little keeps its rectangle.
+// the filtering's reach, lies outside. Bands are cut evenly; a sprite whose outline would save little keeps its
+// rectangle.
 void MakeOutline(Sprite& sp) {
     Sprite::Outline& o = sp.outline;
     const Texture& t = *sp.texture;
@@ -136,8 +137,10 @@ void MakeOutline(Sprite& sp) {
             ls[b] = std::max(0.0f, ls[b]);
             ls[b + 1] = std::max(0.0f, ls[b + 1]);
             rows([&](float f, float sl, float) {
-                if (topHeld && f > 0) ls[b + 1] = std::min(ls[b + 1], ls[b] + (sl - ls[b]) / f);
-                else if (!topHeld && f < 1) ls[b] = std::min(ls[b], (sl - ls[b + 1] * f) / (1 - f));
+                if (topHeld && f > 0)
+                    ls[b + 1] = std::min(ls[b + 1], ls[b] + (sl - ls[b]) / f);
+                else if (!topHeld && f < 1)
+                    ls[b] = std::min(ls[b], (sl - ls[b + 1] * f) / (1 - f));
             });
         }
         if (rs[b] > width || rs[b + 1] > width) {
@@ -145,8 +148,10 @@ void MakeOutline(Sprite& sp) {
             rs[b] = std::min(width, rs[b]);
             rs[b + 1] = std::min(width, rs[b + 1]);
             rows([&](float f, float, float sr) {
-                if (topHeld && f > 0) rs[b + 1] = std::max(rs[b + 1], rs[b] + (sr - rs[b]) / f);
-                else if (!topHeld && f < 1) rs[b] = std::max(rs[b], (sr - rs[b + 1] * f) / (1 - f));
+                if (topHeld && f > 0)
+                    rs[b + 1] = std::max(rs[b + 1], rs[b] + (sr - rs[b]) / f);
+                else if (!topHeld && f < 1)
+                    rs[b] = std::max(rs[b], (sr - rs[b + 1] * f) / (1 - f));
             });
         }
     }
@@ -236,12 +241,13 @@ void DrawOutline(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect
         for (int side = 0; side < 2; ++side) {
             float x = side ? o.right[i] : o.left[i], fx = x / src.width, fy = o.y[i] / src.height;
             if (flipX) fx = 1 - fx;
-            v[2 * i + side] = {{tl.x + fx * (tr.x - tl.x) + fy * (bl.x - tl.x), tl.y + fx * (tr.y - tl.y) + fy * (bl.y - tl.y)},
-                               c,
-                               {(src.x + x) / tw, (src.y + o.y[i]) / th}};
+            v[2 * i + side] = {
+                {tl.x + fx * (tr.x - tl.x) + fy * (bl.x - tl.x), tl.y + fx * (tr.y - tl.y) + fy * (bl.y - tl.y)},
+                c,
+                {(src.x + x) / tw, (src.y + o.y[i]) / th}};
         }
     static const int idx[6 * (Sprite::Outline::kRows - 1)] = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5,
-                                                                4, 5, 6, 6, 5, 7, 6, 7, 8, 8, 7, 9};
+                                                              4, 5, 6, 6, 5, 7, 6, 7, 8, 8, 7, 9};
     Tint(tex, {255, 255, 255, 255});
     SDL_RenderGeometry(r, tex, v, 2 * o.rows, idx, 6 * (o.rows - 1));
 }
@@ -272,8 +278,10 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& s
         int flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
         if (ax * by - ay * bx > 0) flip ^= SDL_FLIP_VERTICAL;  // "up" points down the screen: a mirrored sprite
         Tint(tex, c);
-        if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, tex, &from, &dst);
-        else SDL_RenderCopyExF(r, tex, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (angle == 0 && flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(r, tex, &from, &dst);
+        else
+            SDL_RenderCopyExF(r, tex, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     const SDL_FPoint span = TexelSpan(t);
@@ -282,8 +290,8 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Texture& t, const Rect& s
     float v0 = src.y / th, v1 = (src.y + src.height) / th;
     if (flipX) std::swap(u0, u1);
     Tint(tex, {255, 255, 255, 255});
-    SDL_Vertex v[4] = {{corners[0], c, {u0, v1}}, {corners[1], c, {u1, v1}}, {corners[2], c, {u0, v0}},
-                       {corners[3], c, {u1, v0}}};
+    SDL_Vertex v[4] = {
+        {corners[0], c, {u0, v1}}, {corners[1], c, {u1, v1}}, {corners[2], c, {u0, v0}}, {corners[3], c, {u1, v0}}};
     static const int idx[6] = {0, 1, 2, 2, 1, 3};
     SDL_RenderGeometry(r, tex, v, 4, idx, 6);
 }
@@ -469,8 +477,8 @@ void Renderer2D::ReleaseHidden(Engine& e) {
         if (!rect->GetGameObject().ActiveInHierarchy()) continue;
         Canvas* canvas = rect->GetCanvas();
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
-        if (auto* img = rect->GetGameObject().GetComponent<UIImage>(); img && img->IsEnabled() && img->sprite &&
-                                                                       img->sprite->texture)
+        if (auto* img = rect->GetGameObject().GetComponent<UIImage>();
+            img && img->IsEnabled() && img->sprite && img->sprite->texture)
             img->sprite->texture->shownStamp = frame_;
     }
     e.GetAssets().ReleaseNotShown(frame_);
@@ -538,9 +546,8 @@ void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float 
         TTF_Font* font = e.GetAssets().Font(px);
         if (!font) return;
         SDL_Color white{c.r, c.g, c.b, 255};
-        SDL_Surface* s =
-            FontLibrary::Get()->RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white,
-                                                           static_cast<Uint32>(std::max(1.0f, rc.width)));
+        SDL_Surface* s = FontLibrary::Get()->RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white,
+                                                                        static_cast<Uint32>(std::max(1.0f, rc.width)));
         if (!s) return;
         t.cache_ = SDL_CreateTextureFromSurface(r, s);
         t.cacheW_ = s->w;
@@ -552,8 +559,10 @@ void TextDraw::Run(Engine& e, SDL_Renderer* r, UIText& t, const Rect& rc, float 
     SDL_SetTextureAlphaMod(t.cache_, c.a);
     float h = static_cast<float>(e.ScreenHeight());
     float x = rc.x;
-    if (t.alignment == "center") x = rc.x + (rc.width - static_cast<float>(t.cacheW_)) / 2;
-    else if (t.alignment == "right") x = rc.x + rc.width - static_cast<float>(t.cacheW_);
+    if (t.alignment == "center")
+        x = rc.x + (rc.width - static_cast<float>(t.cacheW_)) / 2;
+    else if (t.alignment == "right")
+        x = rc.x + rc.width - static_cast<float>(t.cacheW_);
     float top = h - rc.y - rc.height + (rc.height - static_cast<float>(t.cacheH_)) / 2;
     SDL_FRect dst{x, top, static_cast<float>(t.cacheW_), static_cast<float>(t.cacheH_)};
     SDL_RenderCopyF(r, t.cache_, nullptr, &dst);

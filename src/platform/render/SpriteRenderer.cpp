@@ -1,15 +1,16 @@
 #include "platform/render/SpriteRenderer.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <algorithm>
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
 
-void SpriteRenderer::Awake() { Engine::Instance().renderers.push_back(this); }
+void SpriteRenderer::Awake() {
+    Engine::Instance().renderers.push_back(this);
+}
 void SpriteRenderer::OnDestroy() {
     auto& v = Engine::Instance().renderers;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

@@ -7,10 +7,14 @@
 namespace eng {
 
 void UIButton::Describe(TypeBuilder<UIButton>& t) {
-    t.Field("onClick", &UIButton::onClick).Field("interactable", &UIButton::interactable).Field("holdOff", &UIButton::holdOff);
+    t.Field("onClick", &UIButton::onClick)
+        .Field("interactable", &UIButton::interactable)
+        .Field("holdOff", &UIButton::holdOff);
 }
 
-void UIButton::Start() { armedAt_ = Engine::Instance().RealTime() + static_cast<double>(holdOff); }
+void UIButton::Start() {
+    armedAt_ = Engine::Instance().RealTime() + static_cast<double>(holdOff);
+}
 
 void UIButton::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;

@@ -10,7 +10,7 @@ class UIImage : public Component {
     // -- editor fields (in registry order) --
     SpritePtr sprite;
     Color color;
-    bool raycastTarget = false;  // blocks presses to what lies under it
+    bool raycastTarget = false;   // blocks presses to what lies under it
     bool preserveAspect = false;  // drawn as large as fits its rectangle in the sprite's own proportions
 
     static void Describe(TypeBuilder<UIImage>& t);

@@ -16,7 +16,9 @@ void UIRect::Describe(TypeBuilder<UIRect>& t) {
         .Field("size", &UIRect::size);
 }
 
-void UIRect::Awake() { Engine::Instance().uiRects.push_back(this); }
+void UIRect::Awake() {
+    Engine::Instance().uiRects.push_back(this);
+}
 void UIRect::OnDestroy() {
     auto& v = Engine::Instance().uiRects;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

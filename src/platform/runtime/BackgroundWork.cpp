@@ -79,6 +79,8 @@ void BackgroundWork::CollectFinished() {
     jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [](const auto& j) { return j->Finished(); }), jobs.end());
 }
 
-size_t BackgroundWork::Pending() { return Tracked().size(); }
+size_t BackgroundWork::Pending() {
+    return Tracked().size();
+}
 
 }  // namespace eng

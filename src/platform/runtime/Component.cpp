@@ -11,14 +11,17 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (!owner_ || !Engine::Exists()) return;
-    if (value) Engine::Instance().ActivateComponents(*owner_);
+    if (value)
+        Engine::Instance().ActivateComponents(*owner_);
     else if (enabledCalled_) {
         enabledCalled_ = false;
         OnDisable();
     }
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->ActiveInHierarchy();
+}
 
 void Component::Invoke(const std::string& operation, float delay) {
     auto& e = Engine::Instance();
@@ -28,11 +31,15 @@ void Component::Invoke(const std::string& operation, float delay) {
 void Component::InvokeRepeating(const std::string& operation, float delay, float rate) {
     auto& e = Engine::Instance();
     e.GetScheduler().Add(this, owner_->Id(), operation, e.GameTime() + static_cast<double>(delay),
-                      static_cast<double>(rate));
+                         static_cast<double>(rate));
 }
 
-void Component::CancelInvoke(const std::string& operation) { Engine::Instance().GetScheduler().Cancel(this, &operation); }
-void Component::CancelInvoke() { Engine::Instance().GetScheduler().Cancel(this, nullptr); }
+void Component::CancelInvoke(const std::string& operation) {
+    Engine::Instance().GetScheduler().Cancel(this, &operation);
+}
+void Component::CancelInvoke() {
+    Engine::Instance().GetScheduler().Cancel(this, nullptr);
+}
 bool Component::IsInvoking(const std::string& operation) const {
     return Engine::Instance().GetScheduler().IsScheduled(this, operation);
 }
@@ -51,6 +58,8 @@ void Component::StartCoroutine(Routine routine) {
     Engine::Instance().GetScheduler().StartRoutine(this, owner_->Id(), std::move(routine));
 }
 
-void Component::StopAllCoroutines() { Engine::Instance().GetScheduler().StopRoutines(this); }
+void Component::StopAllCoroutines() {
+    Engine::Instance().GetScheduler().StopRoutines(this);
+}
 
 }  // namespace eng

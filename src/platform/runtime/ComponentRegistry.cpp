@@ -1,10 +1,10 @@
 #include "platform/runtime/ComponentRegistry.h"
 
-#include "platform/runtime/GameObject.h"
-#include "platform/runtime/Log.h"
-
 #include <cmath>
 #include <limits>
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
 
 namespace eng {
 
@@ -30,15 +30,23 @@ std::vector<std::string> ComponentRegistry::Names() const {
 
 std::string Describe(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "true or false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "true or false";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a text";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "an unreadable value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unreadable value";
     }
 }
 
@@ -117,11 +125,16 @@ void FieldCodec<Listener>::Read(const Json& j, Listener& v, FieldContext& ctx) {
     }
     if (j.contains("arg")) {
         const Json& a = j["arg"];
-        if (a.is_boolean()) v.arg = a.get<bool>();
-        else if (int i = 0; a.is_number_integer() && JsonToInt(a, i)) v.arg = i;
-        else if (float f = 0; a.is_number() && JsonToFloat(a, f)) v.arg = f;
-        else if (a.is_string()) v.arg = a.get<std::string>();
-        else ctx.Fail("a listener's arg is a number, a text or true/false");
+        if (a.is_boolean())
+            v.arg = a.get<bool>();
+        else if (int i = 0; a.is_number_integer() && JsonToInt(a, i))
+            v.arg = i;
+        else if (float f = 0; a.is_number() && JsonToFloat(a, f))
+            v.arg = f;
+        else if (a.is_string())
+            v.arg = a.get<std::string>();
+        else
+            ctx.Fail("a listener's arg is a number, a text or true/false");
     }
     std::string component = v.component, op = v.operation;
     ctx.ResolveLater(j["target"].get<std::string>(), [&v, component, op](GameObject* o) {

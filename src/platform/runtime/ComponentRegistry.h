@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
-#include <new>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -60,6 +60,5 @@ private:
     std::vector<std::unique_ptr<ComponentType>> unnamed_;
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
 };
-
 
 }  // namespace eng

@@ -12,23 +12,23 @@
 #include <limits>
 #include <mutex>
 
-#include "platform/render/AssetStore.h"
-#include "platform/services/AudioSystem.h"
-#include "platform/services/VoiceChannel.h"
-#include "platform/input/BoxCollider2D.h"
-#include "platform/render/Camera.h"
-#include "platform/services/BoundedJson.h"
-#include "platform/services/Files.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/render/AssetStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/EventSystem.h"
+#include "platform/render/Renderer2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/UIButton.h"
 #include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Contract.h"
 #include "platform/runtime/Log.h"
-#include "platform/services/Preferences.h"
-#include "platform/render/Renderer2D.h"
 #include "platform/runtime/SceneLoader.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/EventSystem.h"
-#include "platform/render/UIButton.h"
+#include "platform/services/AudioSystem.h"
+#include "platform/services/BoundedJson.h"
+#include "platform/services/Files.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/VoiceChannel.h"
 
 #ifndef SKYPOP_ASSET_DIR
 #define SKYPOP_ASSET_DIR "assets"
@@ -41,11 +41,17 @@ static Engine* gEngine = nullptr;
 static std::mutex gWakeLock;
 static Backend* gWakeTarget = nullptr;
 
-double GameClockNow() { return gEngine ? gEngine->GameTime() : 0; }
-long long FrameClockNow() { return gEngine ? gEngine->FrameCount() : 0; }
+double GameClockNow() {
+    return gEngine ? gEngine->GameTime() : 0;
+}
+long long FrameClockNow() {
+    return gEngine ? gEngine->FrameCount() : 0;
+}
 
 ObjectHandle::ObjectHandle(GameObject* object) : id(object ? object->Id() : 0) {}
-GameObject* ObjectHandle::Get() const { return (id && gEngine) ? gEngine->FindById(id) : nullptr; }
+GameObject* ObjectHandle::Get() const {
+    return (id && gEngine) ? gEngine->FindById(id) : nullptr;
+}
 
 #ifndef SKYPOP_INSTALLED_ASSET_DIR
 #define SKYPOP_INSTALLED_ASSET_DIR "../share/skypop"
@@ -128,8 +134,10 @@ void Engine::SetSettings(Json s) {
     http_->options.caFile.clear();
     auto voice = settings_.find("voice");
     voice_->enabled = voice != settings_.end() && voice->is_boolean() && voice->get<bool>();
-    if (voice == settings_.end()) Debug::LogOnce("setting voice is not set: the game does not speak");
-    else if (!voice->is_boolean()) Debug::LogError("setting voice is not true or false: the game does not speak");
+    if (voice == settings_.end())
+        Debug::LogOnce("setting voice is not set: the game does not speak");
+    else if (!voice->is_boolean())
+        Debug::LogError("setting voice is not true or false: the game does not speak");
     if (!voice_->enabled) voice_->Hush();
     auto http = settings_.find("http");
     if (http == settings_.end()) return;
@@ -139,8 +147,10 @@ void Engine::SetSettings(Json s) {
     }
     auto ca = http->find("caFile");
     if (ca == http->end()) return;
-    if (ca->is_string()) http_->options.caFile = ca->get<std::string>();
-    else Debug::LogError("setting http.caFile is not a text: no extra certificate authorities are trusted");
+    if (ca->is_string())
+        http_->options.caFile = ca->get<std::string>();
+    else
+        Debug::LogError("setting http.caFile is not a text: no extra certificate authorities are trusted");
 }
 
 Engine::~Engine() {
@@ -168,7 +178,9 @@ Engine& Engine::Instance() {
     SKY_CONTRACT(gEngine, "Engine::Instance() with no engine");
     return *gEngine;
 }
-bool Engine::Exists() { return gEngine != nullptr; }
+bool Engine::Exists() {
+    return gEngine != nullptr;
+}
 
 AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
     adNetwork_ = network ? std::move(network) : std::make_unique<NullAdNetwork>();
@@ -279,17 +291,17 @@ void Engine::Step(float realDt) {
         return;
     }
 
-    ApplyPendingLoads();   // 2
-    StartComponents();     // 3
-    DeliverPointers(nullptr);  // 4
-    UpdateComponents();    // 5
-    scheduler_.RunDue(gameTime_);          // 6
+    ApplyPendingLoads();           // 2
+    StartComponents();             // 3
+    DeliverPointers(nullptr);      // 4
+    UpdateComponents();            // 5
+    scheduler_.RunDue(gameTime_);  // 6
     scheduler_.ResumeRoutines(gameTime_, frame_);
-    tweens_.Advance(deltaTime_);           // 7
-    ComputeVisibility();                   // 8
+    tweens_.Advance(deltaTime_);  // 7
+    ComputeVisibility();          // 8
     if (timeScale > 0) assets_->StartAnnounced();
     if (backend_->DrawsEveryFrame()) DrawIfChanged();  // 9
-    DestroyMarked();                       // 10
+    DestroyMarked();                                   // 10
     DropEmptyScenes();
 }
 
@@ -311,8 +323,8 @@ double Engine::IdleSeconds() const {
     double wait = kIdleWaitMax;
     auto within = [&](double seconds) { wait = std::min(wait, seconds); };
     for (double at : framesAskedAt_) within(at - realTime_);
-    if (http_->Pending() > 0) within(0);  // a finished request is seen by polling
-    if (BackgroundWork::Pending() > 0) within(0);  // so is an unpack or a decode on the worker
+    if (http_->Pending() > 0) within(0);               // a finished request is seen by polling
+    if (BackgroundWork::Pending() > 0) within(0);      // so is an unpack or a decode on the worker
     if (Cover()) return std::max(wait, kFramePeriod);  // nothing else moves under a cover
     if (!pendingLoads_.empty() || startDue_) within(0);
     bool everyFrame = false;
@@ -401,7 +413,8 @@ GameObject* Engine::HitCollider(const Vec2& viewport) const {
 
 void Engine::DeliverPointers(const GameObject* within) {
     for (const PointerEvent& e : frameInput_.pointers) {
-        Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()), e.viewport.y * static_cast<float>(ScreenHeight()));
+        Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()),
+                    e.viewport.y * static_cast<float>(ScreenHeight()));
         if (e.down) {
             Press press{e.finger, {}, {}, realTime_};
             if (GameObject* ui = EventSystem::RaycastUI(screen, within)) {
@@ -487,7 +500,9 @@ void Engine::Register(std::unique_ptr<GameObject> o, int sceneId) {
     objects_.push_back(std::move(o));
 }
 
-void Engine::Adopt(BuiltObjects built, int sceneId) { AdoptKeepingRoom(built, sceneId); }
+void Engine::Adopt(BuiltObjects built, int sceneId) {
+    AdoptKeepingRoom(built, sceneId);
+}
 
 void Engine::AdoptKeepingRoom(BuiltObjects& built, int sceneId) {
     // The order is kept in a list that lasts from frame to frame, used as a stack: an Awake below may adopt
@@ -586,8 +601,10 @@ void Engine::DestroyMarked() {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
-            if (spareIdNodes_.size() < spareIdNodes_.capacity()) spareIdNodes_.push_back(byId_.extract(o->Id()));
-            else byId_.erase(o->Id());
+            if (spareIdNodes_.size() < spareIdNodes_.capacity())
+                spareIdNodes_.push_back(byId_.extract(o->Id()));
+            else
+                byId_.erase(o->Id());
         }
         // Instances of templates are reset and kept for the next Instantiate (trees whole, while their
         // template has no copy waiting); the rest are freed.
@@ -658,7 +675,9 @@ int Engine::SendMessage(GameObject* object, const std::string& operation, const 
 
 // ---- scenes ----
 
-void Engine::LoadScene(const std::string& name, bool additive) { pendingLoads_.push_back({name, additive}); }
+void Engine::LoadScene(const std::string& name, bool additive) {
+    pendingLoads_.push_back({name, additive});
+}
 
 void Engine::LoadScene(int buildIndex, bool additive) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
@@ -675,7 +694,8 @@ void Engine::ReloadActiveScene() {
 
 bool Engine::LoadSceneNow(const std::string& name, bool additive) {
     if (inFrame_) {
-        Debug::LogError("LoadSceneNow(\"" + name + "\") called during a frame; refused (LoadScene loads it next frame)");
+        Debug::LogError("LoadSceneNow(\"" + name +
+                        "\") called during a frame; refused (LoadScene loads it next frame)");
         return false;
     }
     return DoLoad(name, additive);
@@ -710,9 +730,8 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
         for (auto& o : objects_) o->sceneId_ = 0;
         scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
                                      [&](const SceneSlot& s) {
-                                         return std::none_of(objects_.begin(), objects_.end(), [&](auto& o) {
-                                             return o->sceneId_ == s.id;
-                                         });
+                                         return std::none_of(objects_.begin(), objects_.end(),
+                                                             [&](auto& o) { return o->sceneId_ == s.id; });
                                      }),
                       scenes_.end());
     }
@@ -723,8 +742,10 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
         levelLoadTime_ = gameTime_;
     }
     loadingSceneId_ = id;
-    if (code != codeScenes_.end()) code->second();
-    else Adopt(std::move(built), id);
+    if (code != codeScenes_.end())
+        code->second();
+    else
+        Adopt(std::move(built), id);
     loadingSceneId_ = 0;
     Debug::Log("scene loaded: " + name);
     sceneLoaded_.Raise(name);
@@ -755,7 +776,8 @@ std::string Engine::SceneNameOf(int sceneId) const {
 }
 
 bool Engine::LoadPending(const std::string& name) const {
-    return std::any_of(pendingLoads_.begin(), pendingLoads_.end(), [&](const PendingLoad& l) { return l.name == name; });
+    return std::any_of(pendingLoads_.begin(), pendingLoads_.end(),
+                       [&](const PendingLoad& l) { return l.name == name; });
 }
 
 std::vector<std::string> Engine::LoadedSceneNames() const {
@@ -764,13 +786,17 @@ std::vector<std::string> Engine::LoadedSceneNames() const {
     return out;
 }
 
-int Engine::OnSceneLoaded(std::function<void(const std::string&)> fn) { return sceneLoaded_.Subscribe(std::move(fn)); }
+int Engine::OnSceneLoaded(std::function<void(const std::string&)> fn) {
+    return sceneLoaded_.Subscribe(std::move(fn));
+}
 
 int Engine::OnSceneLoaded(const Component& owner, std::function<void(const std::string&)> fn) {
     return sceneLoaded_.Subscribe(owner, std::move(fn));
 }
 
-void Engine::RemoveSceneLoaded(int id) { sceneLoaded_.Unsubscribe(id); }
+void Engine::RemoveSceneLoaded(int id) {
+    sceneLoaded_.Unsubscribe(id);
+}
 
 // ---- application ----
 
@@ -817,8 +843,12 @@ long long Engine::Now() const {
     return static_cast<long long>(std::time(nullptr));
 }
 
-int Engine::ScreenWidth() const { return backend_->Width(); }
-int Engine::ScreenHeight() const { return backend_->Height(); }
+int Engine::ScreenWidth() const {
+    return backend_->Width();
+}
+int Engine::ScreenHeight() const {
+    return backend_->Height();
+}
 
 Camera* Engine::MainCamera() const {
     for (auto* c : cameras)

@@ -7,18 +7,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/services/AdNetwork.h"
-#include "platform/services/Analytics.h"
-#include "platform/render/Assets.h"
 #include "platform/backend/Backend.h"
+#include "platform/input/Input.h"
+#include "platform/render/Assets.h"
 #include "platform/runtime/BuiltObjects.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/HttpClient.h"
-#include "platform/input/Input.h"
 #include "platform/runtime/MessageArg.h"
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/HttpClient.h"
 
 namespace eng {
 
@@ -34,8 +34,8 @@ class UIRect;
 class Renderer2D;
 
 struct EngineOptions {
-    std::string assetDir;  // holds scenes/, templates/, sprites/, sounds/, config/
-    std::string dataDir;   // persistent data folder; preferences live here
+    std::string assetDir;              // holds scenes/, templates/, sprites/, sounds/, config/
+    std::string dataDir;               // persistent data folder; preferences live here
     std::unique_ptr<Backend> backend;  // null: an off-screen backend of 540 x 960 that draws on request
     bool audio = false;                // try to open a sound device
 };
@@ -85,8 +85,8 @@ public:
     float timeScale = 1;
     float DeltaTime() const { return deltaTime_; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
-    double GameTime() const { return gameTime_; }        // scaled, since start
-    double RealTime() const { return realTime_; }        // unscaled, since start
+    double GameTime() const { return gameTime_; }  // scaled, since start
+    double RealTime() const { return realTime_; }  // unscaled, since start
     float TimeSinceLevelLoad() const { return static_cast<float>(gameTime_ - levelLoadTime_); }
     // Real seconds since the last press, release or back key (since the start if none): ambient motion settles
     // on a screen left alone, so that it can go idle.
@@ -120,7 +120,10 @@ public:
 
     // Application.
     // Wall-clock time for the game's calendar checks; a fixed start (--now) makes runs repeatable.
-    void SetNow(long long epochSeconds) { fixedNow_ = epochSeconds; hasFixedNow_ = true; }
+    void SetNow(long long epochSeconds) {
+        fixedNow_ = epochSeconds;
+        hasFixedNow_ = true;
+    }
     long long Now() const;
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -153,7 +156,7 @@ public:
     // frame, and so in one at least every kIdleWaitMax.
     static constexpr double kIdleWaitMax = 0.25;
     static constexpr double kFramePeriod = 1.0 / 60;  // the least wait after a frame that presented nothing
-    bool Presented() const { return presented_; }  // the last frame was drawn and presented
+    bool Presented() const { return presented_; }     // the last frame was drawn and presented
     // How long the loop may wait before the next frame; 0 after a frame that presented (the present waited
     // for the display).
     double IdleSeconds() const;
@@ -286,7 +289,7 @@ private:
     std::vector<std::pair<ObjectId, Component*>> startPending_;
     std::vector<SpriteRenderer*> leftView_;
     std::vector<GameObject*> adoptOrder_;  // Adopt's objects in build order, a stack for nested calls
-    std::vector<GameObject*> treeMatch_;  // a freed tree's objects in its prototype's order, while keeping it
+    std::vector<GameObject*> treeMatch_;   // a freed tree's objects in its prototype's order, while keeping it
 
     std::vector<SceneSlot> scenes_;
     int activeSceneId_ = 0, nextSceneId_ = 1, loadingSceneId_ = 0;
@@ -313,7 +316,7 @@ private:
     // What the screen shows (Renderer2D::Digest) and whether it must be drawn anyway.
     std::uint64_t shownDigest_ = 0;
     bool redraw_ = true, presented_ = false;
-    bool startDue_ = false;  // a component became active since the frame's Start step
+    bool startDue_ = false;              // a component became active since the frame's Start step
     std::vector<double> framesAskedAt_;  // RequestFrameAt, in real time
 };
 

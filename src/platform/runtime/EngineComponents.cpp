@@ -1,17 +1,16 @@
 #include "platform/runtime/EngineComponents.h"
 
-#include "platform/runtime/ComponentRegistry.h"
-
-#include "platform/services/AudioSource.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/EventSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIImage.h"
 #include "platform/render/UIRect.h"
 #include "platform/render/UIText.h"
+#include "platform/runtime/ComponentRegistry.h"
+#include "platform/services/AudioSource.h"
 
 namespace eng {
 

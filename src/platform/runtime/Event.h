@@ -31,8 +31,7 @@ public:
     }
     // No effect when the id is not subscribed.
     void Unsubscribe(int id) {
-        subs_.erase(std::remove_if(subs_.begin(), subs_.end(), [id](const Sub& s) { return s.id == id; }),
-                    subs_.end());
+        subs_.erase(std::remove_if(subs_.begin(), subs_.end(), [id](const Sub& s) { return s.id == id; }), subs_.end());
     }
     // Subscriptions whose component still lives.
     int ListenerCount() {

@@ -3,14 +3,13 @@
 // and how each field type is read from and written to JSON.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/render/Assets.h"
 #include "platform/runtime/ComponentRef.h"
@@ -189,7 +188,8 @@ struct FieldCodec<ComponentRef<T>> {
         std::string path = j.get<std::string>();
         ctx.ResolveLater(path, [&v, path](GameObject* o) {
             // The object is not live yet, so it is asked directly rather than through a handle.
-            if (!FindComponent<T>(ComponentsOf(o))) throw LoadError("refers to \"" + path + "\", which has no " + T::TypeName);
+            if (!FindComponent<T>(ComponentsOf(o)))
+                throw LoadError("refers to \"" + path + "\", which has no " + T::TypeName);
             v.object = ObjectHandle(o);
         });
     }
@@ -225,8 +225,12 @@ inline ObjectId Remapped(ObjectId id, IdRemap map) {
 }
 template <class T>
 void RemapRefs(T&, IdRemap) {}
-inline void RemapRefs(ObjectHandle& v, IdRemap map) { v.id = Remapped(v.id, map); }
-inline void RemapRefs(Listener& v, IdRemap map) { RemapRefs(v.target, map); }
+inline void RemapRefs(ObjectHandle& v, IdRemap map) {
+    v.id = Remapped(v.id, map);
+}
+inline void RemapRefs(Listener& v, IdRemap map) {
+    RemapRefs(v.target, map);
+}
 template <class T>
 void RemapRefs(ComponentRef<T>& v, IdRemap map) {
     RemapRefs(v.object, map);
@@ -235,6 +239,5 @@ template <class T>
 void RemapRefs(std::vector<T>& v, IdRemap map) {
     for (auto& e : v) RemapRefs(e, map);
 }
-
 
 }  // namespace eng

@@ -1,9 +1,8 @@
 #pragma once
 #include <functional>
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/runtime/FieldCodec.h"
 
@@ -21,7 +20,8 @@ public:
     template <class T>
     static void Register(const std::string& qualifiedName, T* field, std::function<nlohmann::json(const T&)> dump) {
         if (Entries().count(qualifiedName)) return;  // the start value is the one seen first
-        Entries()[qualifiedName] = {[field, dump] { return dump(*field); }, [field, start = *field] { *field = start; }};
+        Entries()[qualifiedName] = {[field, dump] { return dump(*field); },
+                                    [field, start = *field] { *field = start; }};
     }
     // A flag computed for dumps, with what puts it back to its start (nothing when another flag's reset
     // already does).

@@ -37,8 +37,10 @@ void GameObject::RefreshActive(bool wasActive) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o != this && !o->active_) continue;
-        if (now) Engine::Instance().ActivateComponents(*o);
-        else Engine::Instance().DeactivateComponents(*o);
+        if (now)
+            Engine::Instance().ActivateComponents(*o);
+        else
+            Engine::Instance().DeactivateComponents(*o);
         for (auto* c : o->children_) stack.push_back(c);
     }
 }
@@ -125,6 +127,8 @@ std::span<const std::unique_ptr<Component>> ComponentsOf(const GameObject* o) {
     return o->Components();
 }
 
-std::span<const std::unique_ptr<Component>> ComponentsOf(const ObjectHandle& h) { return ComponentsOf(h.Get()); }
+std::span<const std::unique_ptr<Component>> ComponentsOf(const ObjectHandle& h) {
+    return ComponentsOf(h.Get());
+}
 
 }  // namespace eng

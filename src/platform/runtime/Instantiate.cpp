@@ -1,11 +1,10 @@
 // Objects made from templates: copies of the template's prototype, or a destroyed instance reset to it.
-#include "platform/runtime/Engine.h"
-
 #include <algorithm>
 #include <utility>
 
 #include "platform/backend/Backend.h"
 #include "platform/render/AssetStore.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
 

@@ -42,9 +42,12 @@ std::string OneLine(const std::string& text) {
             ++i;
             continue;
         }
-        if (ch == '\n') out += "\\n";
-        else if (ch == '\r') out += "\\r";
-        else if (ch == '\t') out += "\\t";
+        if (ch == '\n')
+            out += "\\n";
+        else if (ch == '\r')
+            out += "\\r";
+        else if (ch == '\t')
+            out += "\\t";
         else if (cp < 0x20 || cp == 0x7f || (cp >= 0x80 && cp < 0xa0) || Reorders(cp)) {
             out += cp < 0x100 ? "\\x" : "\\u";
             for (int shift = cp < 0x100 ? 4 : 12; shift >= 0; shift -= 4) out += hex[(cp >> shift) & 15];
@@ -74,13 +77,21 @@ void Write(const char* level, const std::string& text) {
 }
 }  // namespace
 
-void Debug::Log(const std::string& text) { Write("info", text); }
-void Debug::LogError(const std::string& text) { Write("error", text); }
+void Debug::Log(const std::string& text) {
+    Write("info", text);
+}
+void Debug::LogError(const std::string& text) {
+    Write("error", text);
+}
 void Debug::LogOnce(const std::string& text) {
     static std::set<std::string> seen;
     if (seen.insert(text).second) Log(text);
 }
-void Debug::SetSink(Sink sink) { SinkRef() = std::move(sink); }
-void Debug::SetEcho(bool toStderr) { Echo() = toStderr; }
+void Debug::SetSink(Sink sink) {
+    SinkRef() = std::move(sink);
+}
+void Debug::SetEcho(bool toStderr) {
+    Echo() = toStderr;
+}
 
 }  // namespace eng

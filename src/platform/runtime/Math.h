@@ -1,9 +1,9 @@
 #pragma once
 // Vectors, rotations and colours shared by the engine and the game.
 #define GLM_FORCE_SILENT_WARNINGS
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -29,7 +29,9 @@ struct Bounds {
     Vec3 Size() const { return max - min; }
 };
 
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 // A quaternion that may be unnormalized (the camera shake writes such ones); a zero one counts as identity.
 Quat Normalized(const Quat& q);

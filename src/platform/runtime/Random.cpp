@@ -9,7 +9,9 @@ std::mt19937_64& Random::Gen() {
     return gen;
 }
 
-void Random::Seed(uint64_t seed) { Gen().seed(seed); }
+void Random::Seed(uint64_t seed) {
+    Gen().seed(seed);
+}
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;

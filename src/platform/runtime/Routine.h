@@ -23,9 +23,9 @@ namespace eng {
 // What a suspended routine waits for.
 struct RoutineWait {
     enum class Kind { None, Seconds, Frame, Until } kind = Kind::None;
-    double until = 0;               // game time at which a Seconds wait ends
-    std::function<bool()> done;     // Until: polled once a frame
-    long long frame = 0;            // the frame the wait began in; it ends in a later one
+    double until = 0;            // game time at which a Seconds wait ends
+    std::function<bool()> done;  // Until: polled once a frame
+    long long frame = 0;         // the frame the wait began in; it ends in a later one
 };
 
 // A routine is a C++20 coroutine owned by a component; it ends with its object.

@@ -1,7 +1,5 @@
 #include "platform/runtime/SceneLoader.h"
 
-#include "platform/runtime/ComponentRegistry.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -9,6 +7,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/render/AssetStore.h"
+#include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/BoundedJson.h"
@@ -17,7 +16,7 @@
 namespace eng {
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation", "euler",
+const std::set<std::string> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation",  "euler",
                                            "scale", "children", "components", "template", "keepOnLoad"};
 
 // The deepest nesting of lists and objects in a value, walked without recursion: a hostile file may nest
@@ -241,8 +240,10 @@ private:
                 for (auto& [k, v] : part->items())
                     if (!kObjectKeys.count(k)) Fail("unknown object key \"" + k + "\"");
         GameObject* o = made_.Add(loader_.engine_.NewDetached(name));
-        if (parent) o->SetParent(parent, false);
-        else made_.AddRoot(o);
+        if (parent)
+            o->SetParent(parent, false);
+        else
+            made_.AddRoot(o);
         if (const Json* tag = e.Find("tag")) {
             if (!tag->is_string()) Fail("\"tag\" expects a text");
             o->tag = tag->get<std::string>();

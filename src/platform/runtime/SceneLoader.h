@@ -17,10 +17,10 @@ class GameObject;
 // past these a file is refused with an error line rather than costing the device its memory or its stack.
 struct SceneFileLimits {
     static constexpr size_t kFileBytes = 4u << 20;  // one scene or template file
-    static constexpr int kNesting = 100;             // lists and objects inside each other, anywhere in a file
-    static constexpr int kObjectDepth = 32;          // children of children, placed templates included
-    static constexpr size_t kObjects = 10000;        // objects made by one build, placed templates included
-    static constexpr size_t kNameBytes = 256;        // an object's name
+    static constexpr int kNesting = 100;            // lists and objects inside each other, anywhere in a file
+    static constexpr int kObjectDepth = 32;         // children of children, placed templates included
+    static constexpr size_t kObjects = 10000;       // objects made by one build, placed templates included
+    static constexpr size_t kNameBytes = 256;       // an object's name
 };
 
 // Destroyed instances of a one-object template kept for reuse, at most: more than a screen ever shows at once.

@@ -57,8 +57,10 @@ double Scheduler::NextDue(bool& everyFrame) const {
     for (auto& r : routines_) {
         if (r.stopped || r.routine.Done()) continue;
         const RoutineWait& w = r.routine.Wait();
-        if (w.kind == RoutineWait::Kind::Seconds) next = std::min(next, w.until);
-        else everyFrame = true;
+        if (w.kind == RoutineWait::Kind::Seconds)
+            next = std::min(next, w.until);
+        else
+            everyFrame = true;
     }
     return next;
 }
@@ -85,7 +87,7 @@ void Scheduler::RunDue(double now) {
         std::pop_heap(due_.begin(), due_.end(), later);
         size_t i = due_.back();
         due_.pop_back();
-        Call& call = calls_[i];  // indices stay valid: calls are only appended until the frame's clean-up
+        Call& call = calls_[i];        // indices stay valid: calls are only appended until the frame's clean-up
         if (call.cancelled) continue;  // by a call that ran before it in this frame
         Component* owner = call.owner;
         auto it = owner->Type().operations.find(*call.op);
@@ -109,8 +111,7 @@ void Scheduler::RunDue(double now) {
         }
         it->second(*owner, MessageArg{});  // may add calls: `call` is not used after this
     }
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.cancelled; }),
-                 calls_.end());
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.cancelled; }), calls_.end());
 }
 
 void Scheduler::ResumeRoutines(double now, long long frame) {
@@ -121,9 +122,15 @@ void Scheduler::ResumeRoutines(double now, long long frame) {
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::None:
-            case RoutineWait::Kind::Frame: ready = true; break;
-            case RoutineWait::Kind::Seconds: ready = now >= w.until; break;
-            case RoutineWait::Kind::Until: ready = !w.done || w.done(); break;
+            case RoutineWait::Kind::Frame:
+                ready = true;
+                break;
+            case RoutineWait::Kind::Seconds:
+                ready = now >= w.until;
+                break;
+            case RoutineWait::Kind::Until:
+                ready = !w.done || w.done();
+                break;
         }
         if (w.kind != RoutineWait::Kind::None && w.frame >= frame) ready = false;
         if (!ready) continue;

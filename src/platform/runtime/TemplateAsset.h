@@ -1,9 +1,8 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -13,7 +12,7 @@ class BuiltObjects;
 // An object template: a parsed and checked template file, instantiated with Engine::Instantiate.
 struct TemplateAsset {
     std::string path;
-    nlohmann::json root;  // the template's one root object
+    nlohmann::json root;                             // the template's one root object
     std::vector<std::shared_ptr<Texture>> textures;  // the pictures its objects show, for warming up
     // Its objects built once, detached and never live: Instantiate copies them instead of reading the file again.
     std::shared_ptr<BuiltObjects> prototype;

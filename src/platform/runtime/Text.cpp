@@ -11,10 +11,14 @@ size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t* codePoint) {
     }
     size_t len;
     char32_t cp, min;
-    if ((b0 & 0xE0) == 0xC0) len = 2, cp = b0 & 0x1Fu, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0) len = 3, cp = b0 & 0x0Fu, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0) len = 4, cp = b0 & 0x07u, min = 0x10000;
-    else return 0;
+    if ((b0 & 0xE0) == 0xC0)
+        len = 2, cp = b0 & 0x1Fu, min = 0x80;
+    else if ((b0 & 0xF0) == 0xE0)
+        len = 3, cp = b0 & 0x0Fu, min = 0x800;
+    else if ((b0 & 0xF8) == 0xF0)
+        len = 4, cp = b0 & 0x07u, min = 0x10000;
+    else
+        return 0;
     if (s.size() - i < len) return 0;
     for (size_t k = 1; k < len; ++k) {
         unsigned char b = byte(i + k);

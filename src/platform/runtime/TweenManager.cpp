@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIImage.h"
 #include "platform/render/UIText.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 
 namespace eng {
 
@@ -19,7 +19,8 @@ static float Eased(Ease ease, float p) {
 
 Vec3 TweenManager::Current(GameObject& o, Property p) {
     switch (p) {
-        case Property::Position: return o.localPosition;
+        case Property::Position:
+            return o.localPosition;
         case Property::Rotation: {
             // Angles are taken nearest to zero so that a tilt back to 0 turns the short way.
             Vec3 e = ToEulerDegrees(o.localRotation);
@@ -27,7 +28,8 @@ Vec3 TweenManager::Current(GameObject& o, Property p) {
                 if (e[i] > 180) e[i] -= 360;
             return e;
         }
-        case Property::Scale: return o.localScale;
+        case Property::Scale:
+            return o.localScale;
         case Property::Opacity: {
             if (auto* r = o.GetComponent<SpriteRenderer>()) return Vec3(r->color.a);
             if (auto* i = o.GetComponent<UIImage>()) return Vec3(i->color.a);
@@ -51,9 +53,15 @@ void TweenManager::Apply(GameObject& o, const Tween& t, float progress) {
     // from + (to - from) * 1 can miss to by a rounding step; the end is the end value itself.
     Vec3 v = progress >= 1 ? t.to : t.from + (t.to - t.from) * k;
     switch (t.property) {
-        case Property::Position: o.localPosition = v; break;
-        case Property::Rotation: o.localRotation = FromEulerDegrees(v); break;
-        case Property::Scale: o.localScale = v; break;
+        case Property::Position:
+            o.localPosition = v;
+            break;
+        case Property::Rotation:
+            o.localRotation = FromEulerDegrees(v);
+            break;
+        case Property::Scale:
+            o.localScale = v;
+            break;
         case Property::Opacity:
             for (float* a : t.alphas)
                 if (a) *a = v.x;
@@ -82,7 +90,7 @@ void TweenManager::Cancel(ObjectId object) {
 
 void TweenManager::Advance(float dt) {
     if (dt > 0) {
-        size_t count = tweens_.size();  // tweens started by completions begin next frame
+        size_t count = tweens_.size();              // tweens started by completions begin next frame
         std::vector<size_t>& finished = finished_;  // kept between frames: no allocation per frame
         finished.clear();
         for (size_t i = 0; i < count; ++i) {
@@ -108,8 +116,7 @@ void TweenManager::Advance(float dt) {
             if (done) done();
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
-                  tweens_.end());
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }), tweens_.end());
 }
 
 size_t TweenManager::Count() const {
@@ -126,7 +133,9 @@ bool TweenManager::IsTweening(ObjectId object) const {
 }
 
 namespace Tweens {
-static TweenManager& M() { return Engine::Instance().GetTweens(); }
+static TweenManager& M() {
+    return Engine::Instance().GetTweens();
+}
 unsigned long long Move(GameObject* o, const Vec3& to, float time, Ease ease, TweenManager::Done done) {
     return M().Start(o, TweenManager::Property::Position, to, time, ease, std::move(done));
 }

@@ -63,8 +63,7 @@ unsigned long long Rotate(GameObject* o, const Vec3& eulerDegrees, float time, E
                           TweenManager::Done done = {});
 unsigned long long Scale(GameObject* o, const Vec3& to, float time, Ease ease = Ease::Linear,
                          TweenManager::Done done = {});
-unsigned long long Alpha(GameObject* o, float to, float time, Ease ease = Ease::Linear,
-                         TweenManager::Done done = {});
+unsigned long long Alpha(GameObject* o, float to, float time, Ease ease = Ease::Linear, TweenManager::Done done = {});
 void Cancel(GameObject* o);
 }  // namespace Tweens
 

@@ -79,8 +79,10 @@ public:
         using Plain = std::remove_cvref_t<A>;
         type_.operations[name] = [fn, name](Component& c, const MessageArg& arg) {
             Plain value{};
-            if (ArgAs(arg, value)) (static_cast<T&>(c).*fn)(value);
-            else ReportBadArgument(c, name);
+            if (ArgAs(arg, value))
+                (static_cast<T&>(c).*fn)(value);
+            else
+                ReportBadArgument(c, name);
         };
         return *this;
     }
@@ -93,18 +95,17 @@ private:
     static void ReportBadArgument(Component& c, const std::string& op);
     template <class F>
     TypeBuilder& Add(const std::string& name, F T::*member, bool editor) {
-        type_.fields.push_back({name, editor,
-                                [member](Component& c, const Json& j, FieldContext& ctx) {
-                                    FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
-                                },
-                                [member](const Component& c) {
-                                    return FieldCodec<F>::Write(static_cast<const T&>(c).*member);
-                                },
-                                [member](Component& to, const Component& from, IdRemap map) {
-                                    F& v = static_cast<T&>(to).*member;
-                                    v = static_cast<const T&>(from).*member;
-                                    RemapRefs(v, map);
-                                }});
+        type_.fields.push_back(
+            {name, editor,
+             [member](Component& c, const Json& j, FieldContext& ctx) {
+                 FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+             },
+             [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const T&>(c).*member); },
+             [member](Component& to, const Component& from, IdRemap map) {
+                 F& v = static_cast<T&>(to).*member;
+                 v = static_cast<const T&>(from).*member;
+                 RemapRefs(v, map);
+             }});
         return *this;
     }
     ComponentType& type_;
@@ -115,6 +116,5 @@ template <class T>
 void TypeBuilder<T>::ReportBadArgument(Component& c, const std::string& op) {
     LogBadMessageArgument(c, op);
 }
-
 
 }  // namespace eng

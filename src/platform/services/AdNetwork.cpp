@@ -10,7 +10,9 @@ void NullAdNetwork::Note() {
     Debug::Log("No ad network configured: ads are not shown");
 }
 
-void RecordingAdNetwork::Initialize() { calls.push_back("Initialize"); }
+void RecordingAdNetwork::Initialize() {
+    calls.push_back("Initialize");
+}
 
 void RecordingAdNetwork::ShowBanner(const std::string& adUnitId) {
     calls.push_back("ShowBanner " + adUnitId);

@@ -43,12 +43,16 @@ std::unique_ptr<AdNetwork> MakeNetwork(Engine& engine, const Json& s) {
     }
     TestAdNetwork::Options o;
     if (auto it = s.find("loadDelay"); it != s.end()) {
-        if (it->is_number() && it->get<double>() >= 0 && it->get<double>() <= 60) o.loadDelay = it->get<double>();
-        else Debug::LogError("settings: \"adNetwork.loadDelay\" is not a number of seconds from 0 to 60");
+        if (it->is_number() && it->get<double>() >= 0 && it->get<double>() <= 60)
+            o.loadDelay = it->get<double>();
+        else
+            Debug::LogError("settings: \"adNetwork.loadDelay\" is not a number of seconds from 0 to 60");
     }
     if (auto it = s.find("failLoads"); it != s.end()) {
-        if (it->is_boolean()) o.failLoads = it->get<bool>();
-        else Debug::LogError("settings: \"adNetwork.failLoads\" is not true or false");
+        if (it->is_boolean())
+            o.failLoads = it->get<bool>();
+        else
+            Debug::LogError("settings: \"adNetwork.failLoads\" is not true or false");
     }
     return std::make_unique<TestAdNetwork>(engine, o);
 }

@@ -14,6 +14,8 @@ void RecordingAnalytics::LogEvent(const std::string& name, const Parameters& par
     records.push_back({false, name, parameters});
 }
 
-void RecordingAnalytics::LogScreenView(const std::string& screenName) { records.push_back({true, screenName, {}}); }
+void RecordingAnalytics::LogScreenView(const std::string& screenName) {
+    records.push_back({true, screenName, {}});
+}
 
 }  // namespace eng

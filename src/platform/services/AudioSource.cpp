@@ -1,12 +1,11 @@
 #include "platform/services/AudioSource.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <algorithm>
 
-#include "platform/services/AudioSystem.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/TypeBuilder.h"
+#include "platform/services/AudioSystem.h"
 #include "platform/services/VoiceChannel.h"
 
 namespace eng {

@@ -21,7 +21,9 @@ namespace {
 // The seconds of a PCM wave file from its header, without decoding it; -1 when it is none.
 double PcmWavLength(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    auto u32 = [](const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; };
+    auto u32 = [](const unsigned char* b) {
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    };
     unsigned char head[12];
     if (!in.read(reinterpret_cast<char*>(head), 12) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
         std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE")
@@ -64,8 +66,8 @@ double OggVorbisLength(const std::string& path) {
     if (!in.read(reinterpret_cast<char*>(head) + 27, segments + 16)) return -1;
     const unsigned char* id = head + 27 + segments;
     if (id[0] != 1 || std::string(reinterpret_cast<const char*>(id) + 1, 6) != "vorbis") return -1;
-    const double rate = static_cast<double>(uint32_t(id[12]) | uint32_t(id[13]) << 8 | uint32_t(id[14]) << 16 |
-                                            uint32_t(id[15]) << 24);
+    const double rate =
+        static_cast<double>(uint32_t(id[12]) | uint32_t(id[13]) << 8 | uint32_t(id[14]) << 16 | uint32_t(id[15]) << 24);
     if (!(rate > 0)) return -1;
     // The last page's granule position counts the samples of the whole stream. A page is at most 65307 bytes.
     in.seekg(0, std::ios::end);
@@ -153,8 +155,10 @@ void AudioSystem::Work() {
         lock.unlock();
         Mix_Chunk* chunk = mix->LoadWAV_RW(SDL_RWFromFile(clip->file.c_str(), "rb"), 1);
         lock.lock();
-        if (chunk) clip->chunk = chunk;
-        else messages_.push_back("missing or unreadable sound " + clip->file + ": it stays silent");
+        if (chunk)
+            clip->chunk = chunk;
+        else
+            messages_.push_back("missing or unreadable sound " + clip->file + ": it stays silent");
     }
 }
 
@@ -217,8 +221,10 @@ AudioClipPtr AudioSystem::Load(const std::string& path) {
     }
 #ifdef __EMSCRIPTEN__
     if (state_ == kOpen) {
-        if (Mix_Chunk* chunk = mix_->LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1)) clip->chunk = chunk;
-        else Debug::LogOnce("missing or unreadable sound " + path + ": it stays silent");
+        if (Mix_Chunk* chunk = mix_->LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1))
+            clip->chunk = chunk;
+        else
+            Debug::LogOnce("missing or unreadable sound " + path + ": it stays silent");
     }
     return clip;
 #endif

@@ -77,7 +77,9 @@ static bool WriteAll(int fd, const std::string& data) {
 
 static void (*gAfterWrite)() = nullptr;
 
-void SetAfterWrite(void (*hook)()) { gAfterWrite = hook; }
+void SetAfterWrite(void (*hook)()) {
+    gAfterWrite = hook;
+}
 
 bool WriteAtomic(const std::string& path, const std::string& data) {
     std::filesystem::path target(path);

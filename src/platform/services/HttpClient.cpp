@@ -1,8 +1,7 @@
 #include "platform/services/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <arpa/inet.h>
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,7 +18,9 @@ namespace eng {
 
 namespace {
 
-CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
+CURLM* Multi(void* p) {
+    return static_cast<CURLM*>(p);
+}
 
 constexpr size_t kMaxAuthorityFile = 4u << 20;
 
@@ -83,7 +84,9 @@ bool IsNumericHost(const std::string& host) {
     return (!host.empty() && host.front() == '[') || inet_pton(AF_INET, host.c_str(), buf) == 1;
 }
 
-bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 }  // namespace
 
@@ -136,8 +139,10 @@ struct HttpClient::Transfer {
         std::string value = from == std::string::npos ? "" : line.substr(from);
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
         if (!SafeHeaderValue(value)) return n;
-        if (name == "etag") t->received.etag = value;
-        else if (name == "last-modified") t->received.lastModified = value;
+        if (name == "etag")
+            t->received.etag = value;
+        else if (name == "last-modified")
+            t->received.lastModified = value;
         return n;
     }
 };
@@ -312,8 +317,10 @@ void HttpClient::Poll() {
         Transfer& t = *transfers_[index];
         std::string refused;
         if (result == CURLE_OK && Redirect(t, refused)) continue;
-        if (!refused.empty()) Fail(t, refused);
-        else Finish(t, result);
+        if (!refused.empty())
+            Fail(t, refused);
+        else
+            Finish(t, result);
         Remove(index);
     }
 }

@@ -45,9 +45,9 @@ public:
 
 private:
     struct Transfer;
-    bool Start(Transfer& t);  // false (the request done with its error) when it cannot start
-    bool BeginHop(Transfer& t, std::string& error);  // looks up this hop's host, or connects to a numeric one
-    bool Connect(Transfer& t, std::string& error);   // the name is known: hands the hop to the web library
+    bool Start(Transfer& t);                           // false (the request done with its error) when it cannot start
+    bool BeginHop(Transfer& t, std::string& error);    // looks up this hop's host, or connects to a numeric one
+    bool Connect(Transfer& t, std::string& error);     // the name is known: hands the hop to the web library
     bool Fail(Transfer& t, const std::string& error);  // the request done with that error; always false
     void Finish(Transfer& t, int result);
     // True when the answer sends the transfer on and its next hop began; false, with refused set when the

@@ -1,3 +1,5 @@
+#include "platform/services/HttpClient.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <cstdlib>
 
 #include "platform/runtime/Math.h"
-#include "platform/services/HttpClient.h"
 
 // The browser build's web requests go through the page's fetch; the engine polls them once a frame as it does
 // curl's, with the same caps and the same error texts where the browser lets us tell them apart. What the browser
@@ -15,52 +16,65 @@
 // The transfers in flight, by id, on the page's side. A transfer ends in one of: done with a status and a body,
 // or an error text (the body then holds what came before it). The caller's validators go out as conditional
 // headers (fetch then hands a 304 over as it came); the answer's ETag and Last-Modified come back.
-EM_JS(void, skypop_fetch_start, (int id, const char* url, int timeoutMs, double maxBytes, const char* etag,
-                                 const char* lastModified), {
-    var all = Module.skypopFetches || (Module.skypopFetches = {});
-    var t = {done: false, status: 0, error: "", chunks: [], size: 0, abort: new AbortController(), etag: "",
-             lastModified: ""};
-    var headers = {};
-    if (UTF8ToString(etag)) headers["If-None-Match"] = UTF8ToString(etag);
-    if (UTF8ToString(lastModified)) headers["If-Modified-Since"] = UTF8ToString(lastModified);
-    all[id] = t;
-    var finish = function(error) {
-        if (t.done) return;
-        t.done = true;
-        t.error = error;
-        clearTimeout(t.timer);
-    };
-    t.timer = setTimeout(function() {
-        finish("Operation timed out after " + timeoutMs + " milliseconds");
-        t.abort.abort();
-    }, timeoutMs);
-    fetch(UTF8ToString(url),
-          {signal: t.abort.signal, redirect: "follow", cache: "no-store", credentials: "omit", headers: headers})
-        .then(function(response) {
-            t.status = response.status;
-            t.etag = response.headers.get("ETag") || "";
-            t.lastModified = response.headers.get("Last-Modified") || "";
-            if (!response.body) return;
-            var reader = response.body.getReader();
-            var step = function(part) {
-                if (t.done) return reader.cancel();
-                if (part.done) return;
-                var room = maxBytes - t.size;
-                if (part.value.length > room) {
-                    t.chunks.push(part.value.subarray(0, room));
-                    t.size = maxBytes;
-                    finish("response larger than " + maxBytes + " bytes");
-                    return reader.cancel();
-                }
-                t.chunks.push(part.value);
-                t.size += part.value.length;
+EM_JS(
+    void, skypop_fetch_start,
+    (int id, const char* url, int timeoutMs, double maxBytes, const char* etag, const char* lastModified), {
+        var all = Module.skypopFetches || (Module.skypopFetches = {});
+        var t = {
+            done : false,
+            status : 0,
+            error : "",
+            chunks : [],
+            size : 0,
+            abort : new AbortController(),
+            etag : "",
+            lastModified : ""
+        };
+        var headers = {};
+        if (UTF8ToString(etag)) headers["If-None-Match"] = UTF8ToString(etag);
+        if (UTF8ToString(lastModified)) headers["If-Modified-Since"] = UTF8ToString(lastModified);
+        all[id] = t;
+        var finish = function(error) {
+            if (t.done) return;
+            t.done = true;
+            t.error = error;
+            clearTimeout(t.timer);
+        };
+        t.timer = setTimeout(
+            function() {
+                finish("Operation timed out after " + timeoutMs + " milliseconds");
+                t.abort.abort();
+            },
+            timeoutMs);
+        fetch(
+            UTF8ToString(url),
+            {signal : t.abort.signal, redirect : "follow", cache : "no-store", credentials : "omit", headers : headers})
+            .then(function(response) {
+                t.status = response.status;
+                t.etag = response.headers.get("ETag") || "";
+                t.lastModified = response.headers.get("Last-Modified") || "";
+                if (!response.body) return;
+                var reader = response.body.getReader();
+                var step = function(part) {
+                    if (t.done) return reader.cancel();
+                    if (part.done) return;
+                    var room = maxBytes - t.size;
+                    if (part.value.length > room) {
+                        t.chunks.push(part.value.subarray(0, room));
+                        t.size = maxBytes;
+                        finish("response larger than " + maxBytes + " bytes");
+                        return reader.cancel();
+                    }
+                    t.chunks.push(part.value);
+                    t.size += part.value.length;
+                    return reader.read().then(step);
+                };
                 return reader.read().then(step);
-            };
-            return reader.read().then(step);
-        })
-        .then(function() { finish(t.status >= 400 ? "HTTP status " + t.status : ""); },
-              function(e) { finish(String((e && e.message) || e || "fetch failed")); });
-});
+            })
+            .then(
+                function() { finish(t.status >= 400 ? "HTTP status " + t.status : ""); },
+                function(e) { finish(String((e && e.message) || e || "fetch failed")); });
+    });
 
 EM_JS(int, skypop_fetch_done, (int id), {
     var t = Module.skypopFetches[id];
@@ -73,7 +87,7 @@ EM_JS(void, skypop_fetch_take, (int id, int* status, char** texts, char** body, 
     var t = Module.skypopFetches[id];
     delete Module.skypopFetches[id];
     HEAP32[status >> 2] = t.status;
-    [t.error, t.etag, t.lastModified].forEach(function(text, i) {
+    [ t.error, t.etag, t.lastModified ].forEach(function(text, i) {
         var n = lengthBytesUTF8(text) + 1;
         var p = _malloc(n);
         stringToUTF8(text, p, n);
@@ -146,7 +160,9 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpV
     return request;
 }
 
-bool HttpClient::Start(Transfer&) { return true; }
+bool HttpClient::Start(Transfer&) {
+    return true;
+}
 
 void HttpClient::Poll() {
     for (size_t i = transfers_.size(); i-- > 0;) {

@@ -17,9 +17,9 @@ struct HttpValidators {
 class HttpRequest {
 public:
     std::string url;
-    std::string error;  // empty when the exchange went well; a connection error or "HTTP status N" (N >= 400)
-    long status = 0;    // the HTTP status, 0 when no answer came
-    std::string body;   // the bytes as they arrived
+    std::string error;        // empty when the exchange went well; a connection error or "HTTP status N" (N >= 400)
+    long status = 0;          // the HTTP status, 0 when no answer came
+    std::string body;         // the bytes as they arrived
     HttpValidators sent;      // the caller's copy, given to Get: sent as If-None-Match / If-Modified-Since
     HttpValidators received;  // those of the answer (a 304 repeats them or sends none)
 

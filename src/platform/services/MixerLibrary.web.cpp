@@ -4,9 +4,9 @@
 namespace eng {
 
 const MixerLibrary* MixerLibrary::Get() {
-    static const MixerLibrary api{Mix_OpenAudio,     Mix_QuerySpec, Mix_AllocateChannels, Mix_LoadWAV_RW,
-                                  Mix_FreeChunk,     Mix_PlayChannelTimed, Mix_Volume,   Mix_HaltChannel,
-                                  Mix_Pause,         Mix_Resume,    Mix_CloseAudio};
+    static const MixerLibrary api{Mix_OpenAudio, Mix_QuerySpec,        Mix_AllocateChannels, Mix_LoadWAV_RW,
+                                  Mix_FreeChunk, Mix_PlayChannelTimed, Mix_Volume,           Mix_HaltChannel,
+                                  Mix_Pause,     Mix_Resume,           Mix_CloseAudio};
     return &api;
 }
 

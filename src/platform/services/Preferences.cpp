@@ -87,7 +87,8 @@ bool SplitMembers(std::string_view t, std::vector<Member>& out) {
     };
     auto string = [&]() -> bool {  // i at the opening quote
         for (++i; i < t.size(); ++i) {
-            if (t[i] == '\\') ++i;
+            if (t[i] == '\\')
+                ++i;
             else if (t[i] == '"') {
                 ++i;
                 return true;
@@ -126,8 +127,10 @@ bool SplitMembers(std::string_view t, std::vector<Member>& out) {
                     if (!string()) return false;
                     continue;
                 }
-                if (c == '{' || c == '[') m.depth = std::max(m.depth, ++depth);
-                else if (c == '}' || c == ']') --depth;
+                if (c == '{' || c == '[')
+                    m.depth = std::max(m.depth, ++depth);
+                else if (c == '}' || c == ']')
+                    --depth;
                 ++i;
                 if (depth == 0) break;
             }
@@ -181,7 +184,9 @@ bool ReadMember(const Member& m, std::string& key, std::variant<int, std::string
 }
 
 // A key as a message may show it.
-std::string Shown(std::string_view key) { return Text::Printable(key); }
+std::string Shown(std::string_view key) {
+    return Text::Printable(key);
+}
 
 std::string AsideName(const std::string& path, int n) {
     return path + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
@@ -242,8 +247,10 @@ bool CopyAside(const std::string& path, const std::string& bytes, std::string& a
         while (ok && done < bytes.size()) {
             ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
             if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) ok = false;
-            else done += static_cast<size_t>(w);
+            if (w <= 0)
+                ok = false;
+            else
+                done += static_cast<size_t>(w);
         }
         ok = ::fsync(fd) == 0 && ok;
         ok = ::close(fd) == 0 && ok;
@@ -260,7 +267,9 @@ bool CopyAside(const std::string& path, const std::string& bytes, std::string& a
 
 }  // namespace
 
-Preferences::Preferences(std::string path) : path_(std::move(path)) { spareNodes_.reserve(kSpareNodes); }
+Preferences::Preferences(std::string path) : path_(std::move(path)) {
+    spareNodes_.reserve(kSpareNodes);
+}
 
 void Preferences::KeepSpareNodes() {
     Values made;
@@ -313,7 +322,8 @@ void Preferences::Load() {
         if (Files::ReadChecked(BackupPath(), kMaxFileSize, backup, &why) == Files::ReadStatus::ok &&
             SplitMembers(backup, members)) {
             text = std::move(backup);
-            Debug::LogError("preferences file " + path_ + " is damaged; kept it as " + aside + " and restored the last good save");
+            Debug::LogError("preferences file " + path_ + " is damaged; kept it as " + aside +
+                            " and restored the last good save");
         } else {
             Debug::LogError("preferences file " + path_ + " is damaged; starting with defaults, kept it as " + aside);
             return;
@@ -359,7 +369,8 @@ bool Preferences::Save() {
     }
     // A second, separate copy of every good save (not a link: damage to one file must not reach the other),
     // written after the file itself, so that one of the two is always whole.
-    if (!Files::WriteAtomic(BackupPath(), text)) Debug::LogOnce("could not keep a copy of the preferences in " + BackupPath());
+    if (!Files::WriteAtomic(BackupPath(), text))
+        Debug::LogOnce("could not keep a copy of the preferences in " + BackupPath());
     return true;
 }
 
@@ -387,9 +398,15 @@ void Preferences::SetInt(const std::string& key, int value) {
 void Preferences::SetString(const std::string& key, const std::string& value) {
     if (KeyUsable(key)) Slot(key) = value;
 }
-bool Preferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
-void Preferences::DeleteKey(const std::string& key) { values_.erase(key); }
-void Preferences::DeleteAll() { values_.clear(); }
+bool Preferences::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
+void Preferences::DeleteKey(const std::string& key) {
+    values_.erase(key);
+}
+void Preferences::DeleteAll() {
+    values_.clear();
+}
 
 nlohmann::json Preferences::ToJson() const {
     nlohmann::json j = nlohmann::json::object();
@@ -399,24 +416,34 @@ nlohmann::json Preferences::ToJson() const {
             j[k] = std::get<int>(v);
         } else {
             const std::string& s = std::get<std::string>(v);
-            if (Text::IsValidUtf8(s)) j[k] = s;
-            else j[k] = {{kBytesKey, Base64(s)}};
+            if (Text::IsValidUtf8(s))
+                j[k] = s;
+            else
+                j[k] = {{kBytesKey, Base64(s)}};
         }
     }
     return j;
 }
 
 namespace PlayerPrefs {
-int GetInt(const std::string& key, int fallback) { return Engine::Instance().GetPrefs().GetInt(key, fallback); }
+int GetInt(const std::string& key, int fallback) {
+    return Engine::Instance().GetPrefs().GetInt(key, fallback);
+}
 std::string GetString(const std::string& key, const std::string& fallback) {
     return Engine::Instance().GetPrefs().GetString(key, fallback);
 }
-void SetInt(const std::string& key, int value) { Engine::Instance().GetPrefs().SetInt(key, value); }
+void SetInt(const std::string& key, int value) {
+    Engine::Instance().GetPrefs().SetInt(key, value);
+}
 void SetString(const std::string& key, const std::string& value) {
     Engine::Instance().GetPrefs().SetString(key, value);
 }
-bool HasKey(const std::string& key) { return Engine::Instance().GetPrefs().HasKey(key); }
-void Save() { Engine::Instance().GetPrefs().Save(); }
+bool HasKey(const std::string& key) {
+    return Engine::Instance().GetPrefs().HasKey(key);
+}
+void Save() {
+    Engine::Instance().GetPrefs().Save();
+}
 }  // namespace PlayerPrefs
 
 }  // namespace eng

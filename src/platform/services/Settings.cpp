@@ -19,7 +19,8 @@ const nlohmann::json* Find(const nlohmann::json& settings, std::string_view sect
     auto s = settings.find(std::string(section));
     if (s == settings.end()) return nullptr;
     if (!s->is_object()) {
-        Debug::LogError("settings: \"" + std::string(section) + "\" must be an object of values, not " + s->type_name());
+        Debug::LogError("settings: \"" + std::string(section) + "\" must be an object of values, not " +
+                        s->type_name());
         return nullptr;
     }
     auto v = s->find(std::string(key));

@@ -1,7 +1,5 @@
 #include "platform/services/TestAdNetwork.h"
 
-#include "platform/runtime/TypeBuilder.h"
-
 #include <limits>
 
 #include "platform/render/AssetStore.h"
@@ -12,6 +10,7 @@
 #include "platform/render/UIText.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
 namespace {
@@ -98,8 +97,8 @@ void TestAdNetwork::ShowBanner(const std::string& adUnitId) {
     GameObject* root = Root(engine_, "TestAdBanner", kBannerOrder);
     auto* view = root->AddComponent<TestAdBannerView>();
     view->adUnit = adUnitId;
-    view->readyAt = options_.failLoads ? std::numeric_limits<double>::infinity()
-                                       : engine_.RealTime() + options_.loadDelay;
+    view->readyAt =
+        options_.failLoads ? std::numeric_limits<double>::infinity() : engine_.RealTime() + options_.loadDelay;
     engine_.RequestFrameAt(view->readyAt);  // an idle screen shows it when it comes
     if (options_.failLoads) Debug::Log("Test banner failed to load: " + adUnitId);
     GameObject* frame = Box(engine_, root, "Banner", {0.5f, 0}, {0.5f, 0}, {0, 0}, {320, 50}, kInk);
@@ -148,7 +147,8 @@ void TestAdNetwork::ShowInterstitial() {
     AdMark(engine_, creative, {40, 24}, 16);
     // The close button is there from the first frame, as a test creative has it: nothing to wait for. Its
     // touch area is a finger's, larger than the icon.
-    GameObject* close = Box(engine_, root, "CloseButton", {1, 1}, {1, 1}, {-2, -2}, {kCloseTouchDp, kCloseTouchDp}, kClear);
+    GameObject* close =
+        Box(engine_, root, "CloseButton", {1, 1}, {1, 1}, {-2, -2}, {kCloseTouchDp, kCloseTouchDp}, kClear);
     GameObject* iconBox = Box(engine_, close, "CloseIcon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40}, kClear);
     auto* icon = iconBox->AddComponent<UIImage>();
     icon->sprite = engine_.GetAssets().LoadSprite("sprites/ad-close.png");
@@ -156,14 +156,17 @@ void TestAdNetwork::ShowInterstitial() {
     auto* button = close->AddComponent<UIButton>();
     // Through the engine, not this object: the button may outlive a network that tests replace.
     button->AddListener([] {
-        if (auto* network = dynamic_cast<TestAdNetwork*>(&Engine::Instance().GetAdNetwork())) network->CloseInterstitial();
+        if (auto* network = dynamic_cast<TestAdNetwork*>(&Engine::Instance().GetAdNetwork()))
+            network->CloseInterstitial();
     });
     interstitialView_ = ObjectHandle(root);
     engine_.SetCover(root, [this] { CloseInterstitial(); });
     Debug::Log("Test interstitial shown");
 }
 
-bool TestAdNetwork::InterstitialShowing() const { return interstitialView_.Get() != nullptr; }
+bool TestAdNetwork::InterstitialShowing() const {
+    return interstitialView_.Get() != nullptr;
+}
 
 void TestAdNetwork::CloseInterstitial() {
     GameObject* view = interstitialView_.Get();

@@ -1,5 +1,6 @@
 #include "platform/services/ZipReader.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-
 #include <map>
 #include <set>
 #include <vector>
@@ -57,7 +56,8 @@ public:
     explicit FileSource(const std::string& path) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+            size_ = static_cast<uint64_t>(st.st_size);
         else if (fd_ >= 0) {
             ::close(fd_);
             fd_ = -1;
@@ -92,12 +92,16 @@ private:
     std::string why_;
 };
 
-uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t U16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t U32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
-uint64_t U64(const unsigned char* p) { return U32(p) | static_cast<uint64_t>(U32(p + 4)) << 32; }
+uint64_t U64(const unsigned char* p) {
+    return U32(p) | static_cast<uint64_t>(U32(p + 4)) << 32;
+}
 
 constexpr uint32_t kLocalSig = 0x04034b50, kCentralSig = 0x02014b50, kEndSig = 0x06054b50;
 constexpr uint32_t kZip64EndSig = 0x06064b50, kZip64LocatorSig = 0x07064b50;
@@ -154,8 +158,7 @@ bool ZipReader::Open() {
             break;
         }
     }
-    if (at == std::string::npos)
-        return Fail(notZip + "no central directory (cut short, or written as a stream)");
+    if (at == std::string::npos) return Fail(notZip + "no central directory (cut short, or written as a stream)");
     const unsigned char* e = b + at;
     uint64_t endOffset = size - tail + at;
     entryCount_ = U16(e + 10);
@@ -281,18 +284,24 @@ std::optional<ZipEntry> ZipReader::NextHeader() {
     bool unixMode = (madeBy >> 8) == 3 && (external >> 16) != 0;
     uint32_t type = unixMode ? (external >> 16) & 0170000u : 0;
     bool slash = !out.name.empty() && out.name.back() == '/';
-    if (type == 0120000) out.refused = "link";
-    else if (unixMode && type != 0100000 && type != 0040000 && type != 0) out.refused = "not a regular file";
-    else if (type == 0040000 || (!unixMode && (external & 0x10)) || slash) out.directory = true;
+    if (type == 0120000)
+        out.refused = "link";
+    else if (unixMode && type != 0100000 && type != 0040000 && type != 0)
+        out.refused = "not a regular file";
+    else if (type == 0040000 || (!unixMode && (external & 0x10)) || slash)
+        out.directory = true;
     if (out.refused.empty()) out.refused = CheckName(out.name);
     if (out.refused.empty()) {
         out.path = Normalise(out.name);
         if (out.path.empty()) out.refused = "names no file or folder";
     }
     if (out.refused.empty() && !out.directory) {
-        if (flags & 1) out.refused = "encrypted";
-        else if (method != 0 && method != 8) out.refused = "compressed with method " + std::to_string(method);
-        else if (size > limits_.maxEntrySize) out.refused = "larger than " + std::to_string(limits_.maxEntrySize) + " bytes";
+        if (flags & 1)
+            out.refused = "encrypted";
+        else if (method != 0 && method != 8)
+            out.refused = "compressed with method " + std::to_string(method);
+        else if (size > limits_.maxEntrySize)
+            out.refused = "larger than " + std::to_string(limits_.maxEntrySize) + " bytes";
         else if (method == 0 && compressed != size) {
             Fail(damaged + out.name + ": stored sizes disagree");
             return std::nullopt;
@@ -472,7 +481,8 @@ public:
         // write the new data out at once as it does when a rename replaces a file.
         struct stat st {};
 #ifdef RENAME_EXCHANGE  // (not in the browser's file system, which keeps everything in memory anyway)
-        if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
+        if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
             ::renameat2(dirFd, tmpName.c_str(), dirFd, leaf.c_str(), RENAME_EXCHANGE) == 0) {
             Discard(dirFd, tmpName);
             return true;
@@ -506,8 +516,10 @@ public:
             inside.emplace_back(n, folder);
         }
         for (auto& [n, folder] : inside) {
-            if (folder) RemoveTree(fd, n, depth + 1);
-            else ::unlinkat(fd, n.c_str(), 0);
+            if (folder)
+                RemoveTree(fd, n, depth + 1);
+            else
+                ::unlinkat(fd, n.c_str(), 0);
         }
         ::closedir(dir);  // closes fd
         ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
@@ -521,8 +533,8 @@ private:
     std::string dest_;
     int root_ = -1;
     std::map<std::string, int> dirs_;
-    unsigned long long seed_ = static_cast<unsigned long long>(::getpid()) * 2654435761ull ^
-                               reinterpret_cast<uintptr_t>(this);
+    unsigned long long seed_ =
+        static_cast<unsigned long long>(::getpid()) * 2654435761ull ^ reinterpret_cast<uintptr_t>(this);
 };
 
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -549,7 +561,8 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-ZipExtractResult Extract(ZipReader& scan, ZipReader& reader, const std::string& destDir, const ZipExtractOptions& options) {
+ZipExtractResult Extract(ZipReader& scan, ZipReader& reader, const std::string& destDir,
+                         const ZipExtractOptions& options) {
     ZipExtractResult result;
     // The files this unpacking writes, and those others write: no folder may take their place. The first pass
     // reads the central directory alone.
@@ -626,7 +639,8 @@ ZipExtractResult Extract(ZipReader& scan, ZipReader& reader, const std::string& 
     }
     if (result.error.empty()) result.error = reader.Error();
     if (lastDir >= 0) {
-        if (!result.error.empty()) out.Discard(lastDir, lastTmp);
+        if (!result.error.empty())
+            out.Discard(lastDir, lastTmp);
         else if (!out.Place(lastDir, lastTmp, options.placeLast)) {
             result.failedEntry = options.placeLast;
             result.error = "could not write " + options.placeLast;
@@ -648,7 +662,8 @@ ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& de
     return Extract(scan, reader, destDir, {});
 }
 
-ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, const ZipExtractOptions& options) {
+ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir,
+                               const ZipExtractOptions& options) {
     ZipReader scan(zipFile, options.limits), reader(zipFile, options.limits);
     return Extract(scan, reader, destDir, options);
 }

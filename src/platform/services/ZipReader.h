@@ -18,13 +18,13 @@ struct ZipLimits {
 };
 
 struct ZipEntry {
-    std::string name;          // as stored in the archive
+    std::string name;  // as stored in the archive
     // The name as the file system takes it, for every check and for the write: "." segments, empty segments
     // and the trailing slash of a folder gone ("./a//b/" is "a/b"). Empty for a refused entry.
     std::string path;
-    std::string data;          // the bytes of a usable regular file; empty otherwise
-    bool directory = false;    // folder entries carry no data and are not refused
-    std::string refused;       // why the entry must not be written (absolute, "..", a link...); empty when usable
+    std::string data;        // the bytes of a usable regular file; empty otherwise
+    bool directory = false;  // folder entries carry no data and are not refused
+    std::string refused;     // why the entry must not be written (absolute, "..", a link...); empty when usable
 };
 
 // An archive read from a file, a piece at a time, rather than held in memory.
@@ -122,6 +122,7 @@ struct ZipExtractOptions {
 ZipExtractResult ExtractSafely(std::string_view zipBytes, const std::string& destDir, ZipLimits limits = {});
 // The same for an archive in a file, read a piece at a time.
 ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, ZipLimits limits = {});
-ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir, const ZipExtractOptions& options);
+ZipExtractResult ExtractSafely(const ZipFilePath& zipFile, const std::string& destDir,
+                               const ZipExtractOptions& options);
 
 }  // namespace eng

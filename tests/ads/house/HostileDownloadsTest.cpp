@@ -42,7 +42,8 @@ protected:
         EXPECT_TRUE(StepThroughBackgroundWork());
         return testing::internal::GetCapturedStdout();
     }
-    static std::pair<std::string, std::string> Catalogue(const std::string& name, const std::string& image, int w, int h) {
+    static std::pair<std::string, std::string> Catalogue(const std::string& name, const std::string& image, int w,
+                                                         int h) {
         return {"Ads.json", json::array({Entry(1, name, image, w, h)}).dump()};
     }
 };
@@ -109,14 +110,17 @@ TEST_F(HostileDownloadsTest, EntriesThatWouldTakeTheGamesFilesAreLeftOut) {
              Restart();
              EXPECT_EQ(engine().GetPrefs().GetInt("MaxScore"), 778);
          }},
-        {"5: a folder entry Ads.json/", {{"Ads.json/", ""}, {"Ads.json/x.png", "x"}},
+        {"5: a folder entry Ads.json/",
+         {{"Ads.json/", ""}, {"Ads.json/x.png", "x"}},
          [&] { EXPECT_FALSE(fs::is_directory(dataDir + "/Ads.json")); }},
-        {"7: analytics.jsonl", {{"analytics.jsonl", "forged\n"}, {"./analytics.jsonl.1", "x"}},
+        {"7: analytics.jsonl",
+         {{"analytics.jsonl", "forged\n"}, {"./analytics.jsonl.1", "x"}},
          [&] {
              EXPECT_EQ(ReadText(dataDir + "/analytics.jsonl"), "{\"event\": \"kept\"}\n");
              EXPECT_FALSE(fs::exists(dataDir + "/analytics.jsonl.1"));
          }},
-        {"9: format characters", {{"thumb\xEF\xBB\xBF.png", "x"}, {"thumb\xE2\x80\x8D.png", "x"}, {"a\xE2\x80\xAEgnp.exe", "x"}},
+        {"9: format characters",
+         {{"thumb\xEF\xBB\xBF.png", "x"}, {"thumb\xE2\x80\x8D.png", "x"}, {"a\xE2\x80\xAEgnp.exe", "x"}},
          [&] {
              EXPECT_TRUE(LoggedPart("thumb\\ufeff.png"));
              EXPECT_TRUE(LoggedPart("thumb\\u200d.png"));

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "AdService.h"
@@ -24,10 +23,11 @@ struct GameRun {
 
 // One run of the game in the folder, with its own settings and script; the data folder is folder/data.
 GameRun RunGame(const TempDir& folder, const std::string& settings, const std::string& script,
-            const std::string& now = "2026-03-01T09:00:00") {
+                const std::string& now = "2026-03-01T09:00:00") {
     WriteText(folder / "settings.json", settings);
     WriteText(folder / "script.txt", script);
-    std::string cmd = "cd '" + folder.Path() + "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
+    std::string cmd = "cd '" + folder.Path() +
+                      "' && SKYPOP_ASSETS='" SKYPOP_ASSET_DIR "' '" SKYPOP_BINARY
                       "' --headless --seed 3 --data-dir data --settings settings.json --script script.txt --now " +
                       now + " > out.log 2> err.log";
     int status = std::system(cmd.c_str());
@@ -55,8 +55,11 @@ int Count(const std::string& text, const std::string& line) {
 
 std::string Settings(const std::string& url, const std::string& caFile = "") {
     // Over the shipped settings: the house ads alone, with no network ads, analytics or cross-promotion list.
-    json s = {{"houseAds", {{"baseUrl", url}, {"appId", "skypop"}}}, {"http", {{"caFile", caFile}}},
-              {"adNetwork", nullptr}, {"analytics", nullptr}, {"crossPromo", nullptr}};
+    json s = {{"houseAds", {{"baseUrl", url}, {"appId", "skypop"}}},
+              {"http", {{"caFile", caFile}}},
+              {"adNetwork", nullptr},
+              {"analytics", nullptr},
+              {"crossPromo", nullptr}};
     return s.dump();
 }
 
@@ -106,7 +109,8 @@ void ExpectTheWholeFlow(const TempDir& run, const GameRun& r) {
 }  // namespace
 
 // Home gets the catalogue, shows a thumbnail, a tap opens the dialog, the download button gives the link to
-// the parental gate, whose close button brings "Home" back as it was. A second run of the same data folder within 24 hours asks nothing and shows the stored ads.
+// the parental gate, whose close button brings "Home" back as it was. A second run of the same data folder within 24
+// hours asks nothing and shows the stored ads.
 TEST(HouseAdRuns, CatalogueThumbnailDialogAndLinkThenNoRequestWithinADay) {
     AdService service({});
     ASSERT_FALSE(service.Url().empty());
@@ -168,8 +172,12 @@ FrameTimes LongestFrame(const std::string& log) {
 }
 
 std::string Entry(const std::string& name, const std::string& image, int w, int h) {
-    return json{{"AdvertType", 1}, {"AppName", name}, {"AppUrl", "https://apps.example.com/" + name},
-                {"Image", "https://ads.example.com/img/" + image}, {"ImageWidth", w}, {"ImageHeight", h}}
+    return json{{"AdvertType", 1},
+                {"AppName", name},
+                {"AppUrl", "https://apps.example.com/" + name},
+                {"Image", "https://ads.example.com/img/" + image},
+                {"ImageWidth", w},
+                {"ImageHeight", h}}
         .dump();
 }
 
@@ -189,28 +197,39 @@ TEST(HouseAdRuns, HostileArchivesNeitherStopTheGameNorHoldAFrame) {
     const std::string thumb = ReadText(pictures / "thumb-snail-farm.png");
     std::string error;
     auto good = [&](const std::string& name) {
-        return std::vector<std::pair<std::string, std::string>>{{"Ads.json", "[" + Entry(name, "thumb-snail-farm.png", 512, 288) + "]"},
-                                                                {"thumb-snail-farm.png", thumb}};
+        return std::vector<std::pair<std::string, std::string>>{
+            {"Ads.json", "[" + Entry(name, "thumb-snail-farm.png", 512, 288) + "]"}, {"thumb-snail-farm.png", thumb}};
     };
     struct Case {
         const char* row;
         std::vector<std::pair<std::string, std::string>> served;
         std::vector<std::pair<std::string, std::string>> stored;  // in the data folder before the run
-        const char* shown;       // the thumbnail's sprite in the dump; null: none
-        const char* logged;      // part of a line of the log
-        bool asks;               // the service is asked for the catalogue
+        const char* shown;                                        // the thumbnail's sprite in the dump; null: none
+        const char* logged;                                       // part of a line of the log
+        bool asks;                                                // the service is asked for the catalogue
     } cases[] = {
         {"1: an SVG behind a JPEG frame header",
-         {{"Ads.json", "[" + Entry("Svg", "svg.jpg", 257, 257) + "]"}, {"svg.jpg", SvgBehindJpegHeader()}}, {},
-         nullptr, "does not decode as JPEG", true},
+         {{"Ads.json", "[" + Entry("Svg", "svg.jpg", 257, 257) + "]"}, {"svg.jpg", SvgBehindJpegHeader()}},
+         {},
+         nullptr,
+         "does not decode as JPEG",
+         true},
         {"3: a progressive JPEG of thousands of scans",
-         {{"Ads.json", "[" + Entry("Scans", "scans.jpg", 2048, 2048) + "]"}, {"scans.jpg", ManyScanJpeg(2048, 2048)}}, {},
-         nullptr, "more than 64 scans", true},
+         {{"Ads.json", "[" + Entry("Scans", "scans.jpg", 2048, 2048) + "]"}, {"scans.jpg", ManyScanJpeg(2048, 2048)}},
+         {},
+         nullptr,
+         "more than 64 scans",
+         true},
         {"4: ./prefs.json and ./prefs.json.tmp/", good("Good"), {}, "thumb-snail-farm.png", "left out", true},
-        {"6: a run killed while it unpacked", good("Served"), {{"Ads.json", "[{\"Adver"}}, "thumb-snail-farm.png",
-         "Ads.zip was not unpacked whole", false},
+        {"6: a run killed while it unpacked",
+         good("Served"),
+         {{"Ads.json", "[{\"Adver"}},
+         "thumb-snail-farm.png",
+         "Ads.zip was not unpacked whole",
+         false},
     };
-    cases[2].served.insert(cases[2].served.begin(), {{"./prefs.json", R"({"MaxScore": 1})"}, {"./prefs.json.tmp/", ""}});
+    cases[2].served.insert(cases[2].served.begin(),
+                           {{"./prefs.json", R"({"MaxScore": 1})"}, {"./prefs.json.tmp/", ""}});
     cases[3].stored.push_back({"Ads.zip", *BuildArchive(good("Stored"), error)});
     for (auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -5,8 +5,8 @@
 #include "ads/house/TaviThumbAd.h"
 #include "core/ContantsScript.h"
 #include "game/BalloonSpawner.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIImage.h"
 #include "platform/render/UIRect.h"
@@ -161,9 +161,10 @@ TEST_F(HouseAdViewsTest, DialogRestoresTheTimeScaleItFound) {
 // the picture keeps its proportions and the close button works from the first frame.
 TEST_F(HouseAdViewsTest, FullScreenCallbackOnceWithTrue) {
     ASSERT_TRUE(LoadClientScene());
-    for (std::vector<const char*> clicks : {std::vector<const char*>{"TaviFullScreenAd/CloseButton"},
-                                           std::vector<const char*>{"TaviFullScreenAd/AdImage"},
-                                           std::vector<const char*>{"TaviFullScreenAd/AdImage", "TaviFullScreenAd/CloseButton"}}) {
+    for (std::vector<const char*> clicks :
+         {std::vector<const char*>{"TaviFullScreenAd/CloseButton"},
+          std::vector<const char*>{"TaviFullScreenAd/AdImage"},
+          std::vector<const char*>{"TaviFullScreenAd/AdImage", "TaviFullScreenAd/CloseButton"}}) {
         SCOPED_TRACE(clicks.size() == 1 ? clicks[0] : "both");
         std::vector<bool> calls;
         TaviAdsClient::ShowFullScreenAd([&](bool shown) { calls.push_back(shown); });
@@ -171,7 +172,8 @@ TEST_F(HouseAdViewsTest, FullScreenCallbackOnceWithTrue) {
         EXPECT_EQ(engine().timeScale, 0);
         auto* image = engine().Find("TaviFullScreenAd/AdImage")->GetComponent<eng::UIImage>();
         ASSERT_TRUE(image->sprite);
-        eng::Rect r = image->DrawRect(engine().Find("TaviFullScreenAd/AdImage")->GetComponent<eng::UIRect>()->ScreenRect());
+        eng::Rect r =
+            image->DrawRect(engine().Find("TaviFullScreenAd/AdImage")->GetComponent<eng::UIRect>()->ScreenRect());
         EXPECT_NEAR(r.width / r.height, 720.0f / 1280.0f, 1e-3f);
         for (const char* c : clicks) Click(c);
         Step();
@@ -225,8 +227,8 @@ TEST_F(HouseAdViewsTest, FullScreenManagerWaitsForGameTimeAndEndsWithItsScene) {
 TEST_F(HouseAdViewsTest, PicturesThatCannotBeShownLeaveTheViewEmpty) {
     WriteText(dataDir + "/not-a-picture.png", "hello");
     StoreCatalogue(json::array({Entry(1, "Missing", "gone.png"), Entry(1, "Text", "not-a-picture.png"),
-                                Entry(1, "Wrong", "thumb-snail-farm.png", 4096, 4096),
-                                Entry(1, "Climb", ".."), Entry(1, "Good")}));
+                                Entry(1, "Wrong", "thumb-snail-farm.png", 4096, 4096), Entry(1, "Climb", ".."),
+                                Entry(1, "Good")}));
     ASSERT_TRUE(LoadClientScene(View("V", 0)));
     for (const char* name : {"Missing", "Text", "Wrong", "Climb"}) {
         SCOPED_TRACE(name);

@@ -1,12 +1,12 @@
 #pragma once
-#include <chrono>
-#include <functional>
-#include <string>
-#include <thread>
-
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
 
 #include "AdService.h"
 #include "ads/house/TaviAdsClient.h"
@@ -20,12 +20,13 @@ inline std::string ZipOf(const std::vector<std::pair<std::string, std::string>>&
     std::string out;
     struct archive* a = archive_write_new();
     archive_write_set_format_zip(a);
-    archive_write_open(a, &out, nullptr,
-                       [](struct archive*, void* o, const void* b, size_t n) -> la_ssize_t {
-                           static_cast<std::string*>(o)->append(static_cast<const char*>(b), n);
-                           return static_cast<la_ssize_t>(n);
-                       },
-                       nullptr);
+    archive_write_open(
+        a, &out, nullptr,
+        [](struct archive*, void* o, const void* b, size_t n) -> la_ssize_t {
+            static_cast<std::string*>(o)->append(static_cast<const char*>(b), n);
+            return static_cast<la_ssize_t>(n);
+        },
+        nullptr);
     for (const auto& [name, data] : entries) {
         struct archive_entry* e = archive_entry_new();
         archive_entry_set_pathname(e, name.c_str());
@@ -71,8 +72,12 @@ protected:
     }
     static nlohmann::json Entry(const nlohmann::json& type, const std::string& name,
                                 const std::string& image = "thumb-snail-farm.png", int w = 512, int h = 288) {
-        return {{"AdvertType", type}, {"AppName", name}, {"AppUrl", "https://apps.example.com/" + name},
-                {"Image", "https://ads.example.com/img/" + image}, {"ImageWidth", w}, {"ImageHeight", h}};
+        return {{"AdvertType", type},
+                {"AppName", name},
+                {"AppUrl", "https://apps.example.com/" + name},
+                {"Image", "https://ads.example.com/img/" + image},
+                {"ImageWidth", w},
+                {"ImageHeight", h}};
     }
     static nlohmann::json Full(const std::string& name) { return Entry(2, name, "full-snail-race.png", 720, 1280); }
     // A catalogue straight in the data folder, as an earlier download left it.

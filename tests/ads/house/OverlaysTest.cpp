@@ -26,8 +26,8 @@ protected:
         s["houseAds"] = {{"baseUrl", ""}, {"appId", "app"}};
         s["adNetwork"] = {{"kind", "test"}, {"bannerUnit", "pub-1/2"}, {"interstitialUnit", "pub-1/3"}};
         engine().SetSettings(s);
-        network = &static_cast<eng::TestAdNetwork&>(
-            engine().SetAdNetwork(std::make_unique<eng::TestAdNetwork>(engine(), eng::TestAdNetwork::Options{0, false})));
+        network = &static_cast<eng::TestAdNetwork&>(engine().SetAdNetwork(
+            std::make_unique<eng::TestAdNetwork>(engine(), eng::TestAdNetwork::Options{0, false})));
     }
     // A fresh screen with a banner, and the run-long interstitial component.
     void OpenScreen() {
@@ -47,7 +47,8 @@ protected:
         return false;
     }
     std::array<bool, 4> Up() {
-        return {network->InterstitialShowing(), Loaded("TaviFullScreenAd"), Loaded("ParentalLock"), Loaded("TaviAdsConfirm")};
+        return {network->InterstitialShowing(), Loaded("TaviFullScreenAd"), Loaded("ParentalLock"),
+                Loaded("TaviAdsConfirm")};
     }
     void Arrive(Kind k) {
         switch (k) {
@@ -55,9 +56,15 @@ protected:
                 network->LoadInterstitial("pub-1/3");
                 interstitialWanted = true;
                 break;
-            case Kind::FullScreenAd: TaviAdsClient::ShowFullScreenAd(nullptr); break;
-            case Kind::Gate: GateScreens::OpenGate("None", std::string("https://apps.example.com/app/id1"), false); break;
-            case Kind::Dialog: TaviAdsClient::ConfirmThumbAd(TaviAdsClient::GetThumbAd()); break;
+            case Kind::FullScreenAd:
+                TaviAdsClient::ShowFullScreenAd(nullptr);
+                break;
+            case Kind::Gate:
+                GateScreens::OpenGate("None", std::string("https://apps.example.com/app/id1"), false);
+                break;
+            case Kind::Dialog:
+                TaviAdsClient::ConfirmThumbAd(TaviAdsClient::GetThumbAd());
+                break;
         }
     }
     // One frame, as the interstitial's routine would look in it; then no two may be up, and the banner is not
@@ -77,10 +84,14 @@ protected:
     // Closes whatever is up, as its own close does.
     void CloseWhatIsUp() {
         auto up = Up();
-        if (up[0]) network->CloseInterstitial();
-        else if (up[1]) Click("TaviFullScreenAd/CloseButton");
-        else if (up[2]) Click("ParentalCanvas/Panel/Close");
-        else if (up[3]) Click("TaviAdsConfirm/Panel/NoButton");
+        if (up[0])
+            network->CloseInterstitial();
+        else if (up[1])
+            Click("TaviFullScreenAd/CloseButton");
+        else if (up[2])
+            Click("ParentalCanvas/Panel/Close");
+        else if (up[3])
+            Click("TaviAdsConfirm/Panel/NoButton");
     }
 
     eng::TestAdNetwork* network = nullptr;

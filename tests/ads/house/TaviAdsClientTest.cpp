@@ -117,8 +117,9 @@ TEST_F(HouseAdsTest, OnlyEntriesThatReadAsTypeOneAreThumbnails) {
 
 // A damaged catalogue hands out no ads and says so once, however often the views ask.
 TEST_F(HouseAdsTest, DamagedCatalogueGivesNoAdsAndIsLoggedOnce) {
-    for (const char* text : {"[{\"AdvertType\": 1,", "{\"AdvertType\": 1}", "[{\"AdvertType\": 1, \"AppName\": \"A\"}, 7]",
-                             "[{\"AdvertType\": 1, \"ImageWidth\": 3E33333}]"}) {
+    for (const char* text :
+         {"[{\"AdvertType\": 1,", "{\"AdvertType\": 1}", "[{\"AdvertType\": 1, \"AppName\": \"A\"}, 7]",
+          "[{\"AdvertType\": 1, \"ImageWidth\": 3E33333}]"}) {
         SCOPED_TRACE(text);
         logs.clear();
         WriteText(dataDir + "/Ads.json", text);
@@ -224,7 +225,7 @@ TEST_F(HouseAdsTest, UnpackingNeitherClashesWithTemporariesNorFollowsLinks) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> entries;
-        bool links;                                            // links into `outside` put in the data folder first
+        bool links;                                              // links into `outside` put in the data folder first
         std::vector<std::pair<std::string, std::string>> files;  // what the data folder then holds
         std::string logged;
     } cases[] = {
@@ -276,14 +277,16 @@ TEST_F(HouseAdsTest, UnpackingNeitherClashesWithTemporariesNorFollowsLinks) {
             EXPECT_EQ(fs::is_regular_file(p) ? ReadText(p) : "<none>", data) << name;
         }
         EXPECT_EQ(ReadText(outside + "/thumb.png"), "outside");
-        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1) << "written through a link";
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1)
+            << "written through a link";
         // The game's own writes still go through: the preferences and the next archive.
         engine().GetPrefs().SetInt("MaxScore", 7);
         EXPECT_TRUE(engine().GetPrefs().Save());
         EXPECT_NE(ReadText(dataDir + "/prefs.json").find("\"MaxScore\": 7"), std::string::npos);
         EXPECT_TRUE(eng::Files::WriteAtomic(dataDir + "/Ads.zip", *archive));
         for (auto& item : fs::directory_iterator(dataDir))
-            EXPECT_EQ(item.path().filename().string().rfind(".unpacking-", 0), std::string::npos) << "a temporary stayed";
+            EXPECT_EQ(item.path().filename().string().rfind(".unpacking-", 0), std::string::npos)
+                << "a temporary stayed";
     }
 }
 

@@ -98,23 +98,28 @@ TEST_F(WaysOutTest, EveryWayOutReachesItsLinkOnlyAfterARightAnswer) {
         const char* screen;
     };
     std::vector<Way> ways = {
-        {"the tile", [&] {
+        {"the tile",
+         [&] {
              Open("Home");
              ContantsScript::adsList = std::vector<AppAdTavi>{{"https://apps.example.com/app/id123123123", "x", "b"}};
              ContantsScript::isPictureAdLoaded = true;
              Tap(Find("rotatingAd"));
-         }, "https://apps.example.com/app/id123123123", "Home"},
+         },
+         "https://apps.example.com/app/id123123123", "Home"},
         {"the title's gift", [&] { Open("Home"), Tap(Find("BundlesButton")); }, Link("bundlesPage"), "Home"},
         {"app ad A", [&] { Open("Level"), Tap(Find("AppAdA")); }, Link("appA"), "Level"},
         {"app ad B", [&] { Open("Level"), Tap(Find("AppAdB")); }, Link("appB"), "Level"},
-        {"the pause menu's gift", [&] { PauseAGame(), Tap(Find("PauseOverlay/BundlesButton")); }, Link("bundlesShort"), "Main"},
+        {"the pause menu's gift", [&] { PauseAGame(), Tap(Find("PauseOverlay/BundlesButton")); }, Link("bundlesShort"),
+         "Main"},
         {"the dialog's download", [&] { TakeTheDialogsDownload(); }, "https://apps.example.com/A", "Home"},
         {"the full-screen ad", [&] { TakeTheFullScreenAd(); }, "https://apps.example.com/F", "Level"},
     };
     enum class Answer { Right, Wrong, Close };
     for (const Way& way : ways)
         for (Answer answer : {Answer::Wrong, Answer::Close, Answer::Right}) {
-            SCOPED_TRACE(std::string(way.name) + (answer == Answer::Right ? ", right" : answer == Answer::Wrong ? ", wrong" : ", close"));
+            SCOPED_TRACE(std::string(way.name) + (answer == Answer::Right   ? ", right"
+                                                  : answer == Answer::Wrong ? ", wrong"
+                                                                            : ", close"));
             FreshCase();
             logs.clear();
             way.open();
@@ -124,8 +129,10 @@ TEST_F(WaysOutTest, EveryWayOutReachesItsLinkOnlyAfterARightAnswer) {
             EXPECT_EQ(LinksLogged(), 0) << "nothing leaves before the answer";
             StepSeconds(kPastHoldOff);
             const int right = ContantsScript::randomBool;
-            if (answer == Answer::Close) Tap(Find("ParentalCanvas/Panel/Close"));
-            else Tap(Find("Option" + std::to_string(answer == Answer::Right ? right : right % 3 + 1)));
+            if (answer == Answer::Close)
+                Tap(Find("ParentalCanvas/Panel/Close"));
+            else
+                Tap(Find("Option" + std::to_string(answer == Answer::Right ? right : right % 3 + 1)));
             Step(2);
             EXPECT_EQ(LinksLogged(), answer == Answer::Right ? 1 : 0);
             if (answer == Answer::Right) {
@@ -150,15 +157,30 @@ TEST_F(WaysOutTest, ASecondTapSoonAfterTheOpeningOneLeadsNowhere) {
         const char* scene;
     };
     std::vector<Overlay> overlays = {
-        {"dialog", [&] { OpenDialog(); }, {"TaviAdsConfirm/Panel/DownloadButton"}, {"TaviAdsConfirm/Panel/NoButton"},
+        {"dialog",
+         [&] { OpenDialog(); },
+         {"TaviAdsConfirm/Panel/DownloadButton"},
+         {"TaviAdsConfirm/Panel/NoButton"},
          "TaviAdsConfirm"},
-        {"gate from the gift", [&] { Open("Home"), Tap(Find("BundlesButton")), Step(); },
-         {"Option1", "Option2", "Option3"}, {"ParentalCanvas/Panel/Close"}, "ParentalLock"},
-        {"gate from the dialog", [&] { TakeTheDialogsDownload(), Step(); }, {"Option1", "Option2", "Option3"},
-         {"ParentalCanvas/Panel/Close"}, "ParentalLock"},
-        {"gate from the full-screen ad", [&] { TakeTheFullScreenAd(), Step(); }, {"Option1", "Option2", "Option3"},
-         {"ParentalCanvas/Panel/Close"}, "ParentalLock"},
-        {"full-screen ad", [&] { OpenFullScreenAd(); }, {"TaviFullScreenAd/AdImage"}, {"TaviFullScreenAd/CloseButton"},
+        {"gate from the gift",
+         [&] { Open("Home"), Tap(Find("BundlesButton")), Step(); },
+         {"Option1", "Option2", "Option3"},
+         {"ParentalCanvas/Panel/Close"},
+         "ParentalLock"},
+        {"gate from the dialog",
+         [&] { TakeTheDialogsDownload(), Step(); },
+         {"Option1", "Option2", "Option3"},
+         {"ParentalCanvas/Panel/Close"},
+         "ParentalLock"},
+        {"gate from the full-screen ad",
+         [&] { TakeTheFullScreenAd(), Step(); },
+         {"Option1", "Option2", "Option3"},
+         {"ParentalCanvas/Panel/Close"},
+         "ParentalLock"},
+        {"full-screen ad",
+         [&] { OpenFullScreenAd(); },
+         {"TaviFullScreenAd/AdImage"},
+         {"TaviFullScreenAd/CloseButton"},
          "TaviFullScreenAd"},
     };
     for (const Overlay& overlay : overlays)
@@ -176,7 +198,8 @@ TEST_F(WaysOutTest, ASecondTapSoonAfterTheOpeningOneLeadsNowhere) {
                 EXPECT_EQ(engine().LoadedSceneNames().size(), 2u) << "and nothing came after it";
                 EXPECT_EQ(LinksLogged(), 0);
                 EXPECT_FALSE(Logged("info: CORRECT ANS"));
-                EXPECT_FALSE(Logged("info: a wrong answer shuts the parental gate for 5 s")) << "not even taken as an answer";
+                EXPECT_FALSE(Logged("info: a wrong answer shuts the parental gate for 5 s"))
+                    << "not even taken as an answer";
             }
             for (const std::string& button : overlay.closes) {
                 SCOPED_TRACE(std::string(overlay.name) + ": " + button + " " + std::to_string(after) + " s after");
@@ -205,15 +228,19 @@ TEST_F(WaysOutTest, NoLeadingOnButtonLiesWhereItsOpenerWas) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
     auto inside = [](const eng::Rect& in, const eng::Rect& out) {
-        return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width && in.y + in.height <= out.y + out.height;
+        return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width &&
+               in.y + in.height <= out.y + out.height;
     };
     struct Opener {
         const char* screen;
         const char* object;
         const char* overlay;
-    } openers[] = {{"Home", "HouseAd", "TaviAdsConfirm"},  {"Home", "HouseAd2", "TaviAdsConfirm"},
-                   {"Home", "BundlesButton", "ParentalLock"}, {"Home", "rotatingAd", "ParentalLock"},
-                   {"Level", "AppAdA", "ParentalLock"},      {"Level", "AppAdB", "ParentalLock"},
+    } openers[] = {{"Home", "HouseAd", "TaviAdsConfirm"},
+                   {"Home", "HouseAd2", "TaviAdsConfirm"},
+                   {"Home", "BundlesButton", "ParentalLock"},
+                   {"Home", "rotatingAd", "ParentalLock"},
+                   {"Level", "AppAdA", "ParentalLock"},
+                   {"Level", "AppAdB", "ParentalLock"},
                    {"Main", "PauseOverlay/BundlesButton", "ParentalLock"}};
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2400}, std::pair{1200, 675}}) {
         json settings = engine().Settings();
@@ -221,8 +248,10 @@ TEST_F(WaysOutTest, NoLeadingOnButtonLiesWhereItsOpenerWas) {
         engine().SetSettings(settings);
         for (const Opener& o : openers) {
             SCOPED_TRACE(std::string(o.object) + " at " + std::to_string(w) + " x " + std::to_string(h));
-            if (std::string(o.screen) == "Main") PauseAGame();
-            else Open(o.screen);
+            if (std::string(o.screen) == "Main")
+                PauseAGame();
+            else
+                Open(o.screen);
             eng::GameObject* opener = Find(o.object);
             ASSERT_NE(opener, nullptr);
             eng::Rect at = screenRectOf(opener);

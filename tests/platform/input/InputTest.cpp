@@ -1,14 +1,14 @@
 // Presses on colliders and UI buttons, and visibility.
 #include <gtest/gtest.h>
 
-#include "platform/support/Probe.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Engine.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIRect.h"
+#include "platform/runtime/Engine.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 using Calls = std::vector<std::string>;
@@ -147,7 +147,8 @@ TEST_F(InputTest, AButtonTakesTheClickBeforeTheColliderUnderIt) {
     Event(4, centre, false);
     Step();
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(Pointer(), (Calls{"Under:OnMouseDown", "Under:OnMouseUp"})) << "a button that does not take presses lets them through";
+    EXPECT_EQ(Pointer(), (Calls{"Under:OnMouseDown", "Under:OnMouseUp"}))
+        << "a button that does not take presses lets them through";
 }
 
 TEST_F(InputTest, InvisibleOnlyAfterHavingBeenVisible) {

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,15 +10,13 @@
 #include <fstream>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/render/AssetStore.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/TemplateAsset.h"
 #include "platform/support/PlatformTest.h"
 #include "platform/support/Probe.h"
-#include "platform/runtime/TemplateAsset.h"
 
 using namespace eng;
 
@@ -58,7 +56,6 @@ TEST_F(AssetsTest, PicturesAreDecodedWhenFirstDrawnAndHeldOnceAsTextures) {
     EXPECT_EQ(page->surface, nullptr);
     EXPECT_NE(page->texture, nullptr);
     EXPECT_TRUE(engine().Screenshot(dataDir + "/b.png")) << "the off-screen renderer draws on from its texture";
-
 }
 
 TEST_F(AssetsTest, AGoneScenesPicturesAreReleasedUnlessTheNextSceneUsesThem) {
@@ -100,15 +97,17 @@ TEST_F(AssetsTest, AScenesWarmUpListDecodesAheadAndABadListFailsTheLoad) {
 
     for (const char* bad : {R"("warmUp": "sprites/sky.png")", R"("warmUp": [3])"}) {
         EXPECT_FALSE(LoadJsonScene("Bad", std::string("{") + bad + R"(, "objects": []})")) << bad;
-        EXPECT_TRUE(Logged("error: scene \"Bad\" did not load: scene Bad: \"warmUp\" expects a list of sprite and "
-                           "template paths"))
+        EXPECT_TRUE(
+            Logged("error: scene \"Bad\" did not load: scene Bad: \"warmUp\" expects a list of sprite and "
+                   "template paths"))
             << bad;
     }
 }
 
 // A small picture file: every pixel of the given alpha but one, which has the other.
 void WritePng(const std::string& path, bool alphaChannel, Uint8 oneAlpha = 255) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, alphaChannel ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, alphaChannel ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGB24);
     ASSERT_NE(s, nullptr);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 160, 230, 255));
     SDL_Rect one{3, 3, 1, 1};
@@ -125,11 +124,13 @@ TEST_F(AssetsTest, TheStartScenesShownPicturesAreDecodedAheadAndHandedOver) {
     std::filesystem::create_directories(root + "/scenes");
     std::filesystem::create_directories(root + "/sprites");
     std::filesystem::create_directories(root + "/templates");
-    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown", "named", "overlay", "listed"}) WritePng(root + "/sprites/" + name + ".png", true);
+    for (const char* name : {"page", "hidden", "child-of-hidden", "disabled", "shown", "named", "overlay", "listed"})
+        WritePng(root + "/sprites/" + name + ".png", true);
     std::ofstream(root + "/templates/overlay.json") << R"({"object": {"name": "O", "components": [
       {"type": "SpriteRenderer", "sprite": "sprites/overlay.png"}]}})";
     std::ofstream(root + "/sprites/sprites.json") << R"({"packed.png": {"atlas": "page.png", "rect": [0, 0, 2, 2]}})";
-    std::ofstream(root + "/scenes/Start.json") << R"({"shownAtStart": ["templates/overlay.json", "sprites/listed.png", 7],
+    std::ofstream(root + "/scenes/Start.json")
+        << R"({"shownAtStart": ["templates/overlay.json", "sprites/listed.png", 7],
       "objects": [
       {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/packed.png"}]},
       {"name": "B", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "sprites/hidden.png"}],
@@ -140,8 +141,14 @@ TEST_F(AssetsTest, TheStartScenesShownPicturesAreDecodedAheadAndHandedOver) {
     ]})";
     AssetStore::DecodeAhead(root, "Start");
     auto& store = engine().GetAssets();
-    for (auto [name, ahead] : {std::pair{"page", true}, {"shown", true}, {"hidden", false}, {"child-of-hidden", false},
-                               {"disabled", false}, {"named", false}, {"overlay", true}, {"listed", true}}) {
+    for (auto [name, ahead] : {std::pair{"page", true},
+                               {"shown", true},
+                               {"hidden", false},
+                               {"child-of-hidden", false},
+                               {"disabled", false},
+                               {"named", false},
+                               {"overlay", true},
+                               {"listed", true}}) {
         auto t = store.LoadTexture(root + "/sprites/" + name + ".png");
         EXPECT_EQ(t->decoding.valid(), ahead) << name;
         EXPECT_NE(AssetStore::Pixels(*t), nullptr) << name;
@@ -192,7 +199,9 @@ TEST_F(AssetsTest, AStretchedGradientAndAMissingPicture) {
 
 namespace {
 
-bool Decoded(const Texture& t) { return t.decoding.valid() || t.surface || t.texture; }
+bool Decoded(const Texture& t) {
+    return t.decoding.valid() || t.surface || t.texture;
+}
 
 // How many pixels of two pictures of the same size differ.
 long PixelsDiffering(const std::string& a, const std::string& b) {
@@ -205,7 +214,8 @@ long PixelsDiffering(const std::string& a, const std::string& b) {
         for (int y = 0; y < sa->h; ++y)
             for (int x = 0; x < sa->w; ++x)
                 n += std::memcmp(static_cast<Uint8*>(sa->pixels) + y * sa->pitch + x * bpp,
-                                 static_cast<Uint8*>(sb->pixels) + y * sb->pitch + x * bpp, static_cast<size_t>(bpp)) != 0;
+                                 static_cast<Uint8*>(sb->pixels) + y * sb->pitch + x * bpp,
+                                 static_cast<size_t>(bpp)) != 0;
     }
     SDL_FreeSurface(sa);
     SDL_FreeSurface(sb);
@@ -221,7 +231,8 @@ protected:
           {"type": "SpriteRenderer", "sprite": "sprites/balloon-red-heart.png"}]}})";
         if (!LoadJsonScene("S", R"({"objects": [
           {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-          {"name": "Spawner", "components": [{"type": "Probe", "templ": ")" + path + R"("}]}]})"))
+          {"name": "Spawner", "components": [{"type": "Probe", "templ": ")" +
+                                    path + R"("}]}]})"))
             return nullptr;
         return engine().Find("Spawner")->GetComponent<Probe>()->templ;
     }
@@ -307,7 +318,8 @@ TEST_F(AssetsTest, ATextAskedForWhileTheTextLibraryLoadsIsDrawnInThatFrame) {
           {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
           {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Label", "components": [
             {"type": "UIRect", "size": [400, 160]},
-            {"type": "UIText", "text": ")") + text + R"(", "fontSize": 90, "color": [0.2, 0.1, 0.4, 1]}]}]}]})";
+            {"type": "UIText", "text": ")") +
+               text + R"(", "fontSize": 90, "color": [0.2, 0.1, 0.4, 1]}]}]}]})";
     };
     ASSERT_TRUE(LoadJsonScene("T", scene("Pop!")));
     FontLibrary::LoadInBackground();
@@ -329,10 +341,11 @@ TEST(DetailTest, HalfOnlyOnAGpuDrawingToAtMostHalfTheLayout) {
     struct Case {
         bool software;
         int w, h, detail;
-    } cases[] = {{false, 540, 960, 2},  {true, 540, 960, 1},   {false, 360, 640, 2}, {false, 541, 960, 1},
-                 {false, 540, 961, 1},  {false, 1080, 1920, 1}, {false, 960, 540, 1}, {false, 0, 0, 1}};
+    } cases[] = {{false, 540, 960, 2}, {true, 540, 960, 1},    {false, 360, 640, 2}, {false, 541, 960, 1},
+                 {false, 540, 961, 1}, {false, 1080, 1920, 1}, {false, 960, 540, 1}, {false, 0, 0, 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(DetailFor(c.software, c.w, c.h), c.detail) << c.w << " x " << c.h << (c.software ? " software" : " gpu");
+        EXPECT_EQ(DetailFor(c.software, c.w, c.h), c.detail)
+            << c.w << " x " << c.h << (c.software ? " software" : " gpu");
 }
 
 // A 2 × 2 box, colour weighted by alpha (a clear pixel's colour does not darken an edge), the odd last column
@@ -354,7 +367,8 @@ TEST(DetailTest, HalfDetailAveragesBoxesWeightedByAlpha) {
     ASSERT_EQ(half->h, 2);
     auto at = [&](int x, int y) {
         SDL_Color c;
-        SDL_GetRGBA(static_cast<const Uint32*>(half->pixels)[y * (half->pitch / 4) + x], half->format, &c.r, &c.g, &c.b, &c.a);
+        SDL_GetRGBA(static_cast<const Uint32*>(half->pixels)[y * (half->pitch / 4) + x], half->format, &c.r, &c.g, &c.b,
+                    &c.a);
         return std::array<int, 4>{c.r, c.g, c.b, c.a};
     };
     EXPECT_EQ(at(0, 0), (std::array<int, 4>{255, 0, 0, 95})) << "red stays red, a quarter of its alpha sum";
@@ -394,17 +408,17 @@ TEST(DetailTest, TheArtDrawnAtHalfSizeIsReadWhenItsSizeFits) {
         int expectW, expectH;
         Uint8 expectRed;
     } cases[] = {
-        {"fits", 3, 2, 2, 3, 2, 0},           // read: it is blue
-        {"fits", 3, 2, 1, 5, 3, 200},         // full detail reads the full picture
-        {"too small", 2, 2, 2, 3, 2, 200},    // reduced from the full one
-        {"too large", 3, 3, 2, 3, 2, 200},
-        {"not a picture", 0, 0, 2, 3, 2, 200},
-        {"none", 0, 0, 2, 3, 2, 200},
+        {"fits", 3, 2, 2, 3, 2, 0},         // read: it is blue
+        {"fits", 3, 2, 1, 5, 3, 200},       // full detail reads the full picture
+        {"too small", 2, 2, 2, 3, 2, 200},  // reduced from the full one
+        {"too large", 3, 3, 2, 3, 2, 200}, {"not a picture", 0, 0, 2, 3, 2, 200}, {"none", 0, 0, 2, 3, 2, 200},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir / "half/pic.png");
-        if (c.w > 0) save(dir / "half/pic.png", c.w, c.h, 0, 0, 200);
-        else if (std::string(c.half) == "not a picture") std::ofstream(dir / "half/pic.png") << "not a PNG";
+        if (c.w > 0)
+            save(dir / "half/pic.png", c.w, c.h, 0, 0, 200);
+        else if (std::string(c.half) == "not a picture")
+            std::ofstream(dir / "half/pic.png") << "not a PNG";
         Texture t;
         t.path = "pic.png";
         t.file = (dir / "pic.png").string();

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -32,8 +31,10 @@ struct Page {
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 96; ++x) {
                 float dx = static_cast<float>(x) - 48, dy = static_cast<float>(y) - 44;
-                if (dx * dx + dy * dy < 38 * 38) Set(x0 + x, y, 255);
-                else if (dx * dx + dy * dy < 39 * 39) Set(x0 + x, y, 1);  // the faintest edge still shows
+                if (dx * dx + dy * dy < 38 * 38)
+                    Set(x0 + x, y, 255);
+                else if (dx * dx + dy * dy < 39 * 39)
+                    Set(x0 + x, y, 1);  // the faintest edge still shows
                 if (y >= 82 && y < 124 && x >= 47 && x < 49) Set(x0 + x, y, 255);
             }
     }
@@ -72,7 +73,8 @@ Sprite Outlined(const Page& page, Rect rect, std::shared_ptr<Texture> texture = 
 
 float Area(const Sprite::Outline& o) {
     float a = 0;
-    for (int b = 1; b < o.rows; ++b) a += (o.y[b] - o.y[b - 1]) * (o.right[b] - o.left[b] + o.right[b - 1] - o.left[b - 1]) / 2;
+    for (int b = 1; b < o.rows; ++b)
+        a += (o.y[b] - o.y[b - 1]) * (o.right[b] - o.left[b] + o.right[b - 1] - o.left[b - 1]) / 2;
     return a;
 }
 
@@ -86,7 +88,12 @@ TEST(OutlineTest, LeavesOutOnlyClearPixelsAndNothingWithinOneOfAShownPixel) {
     const Case cases[] = {
         {"beside an empty picture", [](Page&) {}, true},
         // A neighbour that reaches the shared edge must not widen the balloon's outline past its own pixels.
-        {"beside a full picture", [](Page& p) { for (int y = 0; y < 128; ++y) for (int x = 96; x < 192; ++x) p.Set(x, y, 255); }, true},
+        {"beside a full picture",
+         [](Page& p) {
+             for (int y = 0; y < 128; ++y)
+                 for (int x = 96; x < 192; ++x) p.Set(x, y, 255);
+         },
+         true},
         {"beside another balloon", [](Page& p) { p.Balloon(96); }, true},
         // At half detail the filter reaches a texel, two full pixels, and the faint edge is averaged in.
         {"on a page held at half detail", [](Page& p) { p.Balloon(96); }, true, 2},

@@ -6,10 +6,10 @@
 #include <functional>
 #include <limits>
 
-#include "platform/support/Probe.h"
 #include "platform/render/AssetStore.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 
@@ -115,7 +115,8 @@ TEST_F(ContractTest, ATemplateThatPlacesItselfIsALoadErrorNamingTheChain) {
         {"directly", self, self + " places itself: " + self + " -> " + self},
         {"as its own root", root, root + " places itself: " + root + " -> " + root},
         {"through another", first, first + " places itself: " + first + " -> " + second + " -> " + first},
-        {"through another, entered from it", second, second + " places itself: " + second + " -> " + first + " -> " + second},
+        {"through another, entered from it", second,
+         second + " places itself: " + second + " -> " + first + " -> " + second},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,10 +129,11 @@ TEST_F(ContractTest, ATemplateThatPlacesItselfIsALoadErrorNamingTheChain) {
         EXPECT_TRUE(engine().Objects().empty());
     }
     // A template that only names itself in a field (a spawner of its own kind) is no loop.
-    std::string spawner = WriteTemplate(
-        "Spawner", R"({"object": {"name": "Sp", "components": [{"type": "Probe", "templ": ")" + dataDir + R"(/Spawner.json"}]}})");
-    EXPECT_TRUE(LoadJsonScene("Fine", R"({"objects": [{"template": ")" + spawner + R"("}, {"template": ")" + spawner +
-                                           R"("}]})"));
+    std::string spawner =
+        WriteTemplate("Spawner", R"({"object": {"name": "Sp", "components": [{"type": "Probe", "templ": ")" + dataDir +
+                                     R"(/Spawner.json"}]}})");
+    EXPECT_TRUE(LoadJsonScene(
+        "Fine", R"({"objects": [{"template": ")" + spawner + R"("}, {"template": ")" + spawner + R"("}]})"));
     EXPECT_EQ(engine().Objects().size(), 2u);
 }
 

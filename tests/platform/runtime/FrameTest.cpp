@@ -3,8 +3,8 @@
 
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenManager.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
@@ -100,9 +100,9 @@ TEST_F(FrameTest, OneFrameRunsItsStepsInTheDesignedOrder) {
     engine().LoadScene("Extra", true);
     engine().Inject({1, {0.5f, 0.5f}, true});
     Step();
-    EXPECT_EQ(calls(), (Calls{"S:Awake", "S:OnEnable", "loaded Extra", "S:Start", "A:OnMouseDown", "A:Update",
-                              "S:Update", "A:Tick", "A:Routine", "A:TweenDone", "A:OnBecameInvisible", "A:OnDisable",
-                              "A:OnDestroy"}));
+    EXPECT_EQ(calls(),
+              (Calls{"S:Awake", "S:OnEnable", "loaded Extra", "S:Start", "A:OnMouseDown", "A:Update", "S:Update",
+                     "A:Tick", "A:Routine", "A:TweenDone", "A:OnBecameInvisible", "A:OnDisable", "A:OnDestroy"}));
 }
 
 TEST_F(FrameTest, TimeScaleZeroStopsGameTimeButNotUpdate) {
@@ -203,8 +203,9 @@ TEST_F(FrameTest, DestroyedObjectGoesAtFrameEndWithItsChildrenAndTheirWork) {
     child->SetParent(parent);
     GameObject* grandchild = engine().CreateObject("Grandchild");
     grandchild->SetParent(child);
-    std::vector<std::pair<Probe*, GameObject*>> doomed = {
-        {AddProbe(parent, "Parent"), parent}, {AddProbe(child, "Child"), child}, {AddProbe(grandchild, "Grand"), grandchild}};
+    std::vector<std::pair<Probe*, GameObject*>> doomed = {{AddProbe(parent, "Parent"), parent},
+                                                          {AddProbe(child, "Child"), child},
+                                                          {AddProbe(grandchild, "Grand"), grandchild}};
     Step();
     for (auto& [p, o] : doomed) {
         p->InvokeRepeating("Tick", 0.1f, 0.1f);
@@ -220,7 +221,7 @@ TEST_F(FrameTest, DestroyedObjectGoesAtFrameEndWithItsChildrenAndTheirWork) {
     bool seenDuringFrame = false;
     killer->onUpdate = [&] {
         if (seenDuringFrame) return;
-        engine().Destroy(child);   // marked twice: once by itself, once with its parent
+        engine().Destroy(child);  // marked twice: once by itself, once with its parent
         engine().Destroy(parent);
         seenDuringFrame = engine().FindById(ids[0]) && handle && parent->IsMarkedForDestroy();
     };
@@ -274,7 +275,8 @@ TEST_F(FrameTest, AnObjectDestroyedFromAnotherOnDestroyGoesOnceAndCleanly) {
     Step(1);
     engine().Destroy(owner);
     Step(1);
-    for (const char* who : {"Owner", "Helper", "HelperChild"}) EXPECT_EQ(Count(calls(), std::string(who) + ":OnDestroy"), 1) << who;
+    for (const char* who : {"Owner", "Helper", "HelperChild"})
+        EXPECT_EQ(Count(calls(), std::string(who) + ":OnDestroy"), 1) << who;
     EXPECT_EQ(engine().Find("Helper"), nullptr);
     EXPECT_EQ(engine().Find("HelperChild"), nullptr);
 }

@@ -1,7 +1,6 @@
 // Frames that change nothing present nothing, and what brings the next frame that does.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -111,7 +110,11 @@ TEST_F(IdleFrameTest, APressATweenATimerAResizeAndTheWindowComingBackEachBringTh
              engine().Inject({7, ViewportOf(sky), true});
          },
          0},
-        {"a tween", [&] { Tweens::Move(sky, {1, 0, 0}, 0.5f); }, 0},
+        {"a tween",
+         [&] {
+             Tweens::Move(sky, {1, 0, 0}, 0.5f);
+         },
+         0},
         {"a timer a second away",
          [&] {
              probe->onTick = [&] { renderer->flipX = !renderer->flipX; };

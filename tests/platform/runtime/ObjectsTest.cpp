@@ -1,8 +1,8 @@
 // Lookups by name, tag and type, and messages by operation name.
 #include <gtest/gtest.h>
 
-#include "platform/support/Probe.h"
 #include "platform/runtime/Engine.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 

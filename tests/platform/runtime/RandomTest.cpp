@@ -48,8 +48,7 @@ TEST(RandomTest, FloatRangeReachesBothEndsExactlyAndNeverPassesThem) {
     // Bounds for which min + (max - min) * 1 is not max in float arithmetic.
     struct Case {
         float a, b;
-    } cases[] = {{0, 1}, {-82.9911575f, 65.9206696f}, {39.9516754f, -53.796917f}, {-77.0508041f, 57.3902893f},
-                 {3, 3}};
+    } cases[] = {{0, 1}, {-82.9911575f, 65.9206696f}, {39.9516754f, -53.796917f}, {-77.0508041f, 57.3902893f}, {3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
         Random::Seed(kFirstDrawIsOne);

@@ -23,9 +23,9 @@ void ExpectSameBits(const Vec3& got, const Vec3& want) {
 }  // namespace
 
 TEST(SameOnEveryProcessorTest, SeededDrawsAndTheirOrder) {
-    const float want[] = {0x1.4768d8p+0f, 0x1.485ea6p+1f, -0x1.76689p+1f, 0x1.17e36ap+1f,
+    const float want[] = {0x1.4768d8p+0f,  0x1.485ea6p+1f,  -0x1.76689p+1f, 0x1.17e36ap+1f,
                           -0x1.6240fap+1f, -0x1.ab0eaep+1f, 0x1.cb6e4cp+0f, 0x1.1f51fcp+1f,
-                          -0x1.005a58p+1f, 0x1.09c602p+0f, 0x1.49b4f4p+0f, 0x1.e0f6fp-3f};
+                          -0x1.005a58p+1f, 0x1.09c602p+0f,  0x1.49b4f4p+0f, 0x1.e0f6fp-3f};
     Random::Seed(7);
     for (float w : want) EXPECT_EQ(Random::Range(-3.7f, 2.9f), w) << std::hexfloat << w;
 
@@ -68,9 +68,15 @@ TEST_F(SameOnEveryProcessorCameraTest, TapsAndBalloonsUnderAShakenCamera) {
         Vec3 in;  // taken as a tap's point on the screen, and as a balloon's place in the world
         Vec3 screenToWorld, worldToScreen;
     } cases[] = {
-        {{137, 611, 10}, {-0x1.f96394p+0f, -0x1.cd8028p-3f, -0x1.4c3fp-4f}, {0x1.a83974p+14f, 0x1.a853fcp+15f, -0x1.3f1ed8p+4f}},
-        {{402.5f, 95.25f, 10}, {0x1.007d8ap+1f, -0x1.3182dcp+2f, -0x1.3a84p-4f}, {0x1.387f78p+15f, 0x1.163dc2p+7f, -0x1.28292cp+3f}},
-        {{1.7f, -3.2f, 0}, {-0x1.305918p+0f, -0x1.8fe74ap+2f, -0x1.4c1816p+3f}, {0x1.9ae1e6p+8f, 0x1.f21972p+7f, 0x1.406e0ap+3f}},
+        {{137, 611, 10},
+         {-0x1.f96394p+0f, -0x1.cd8028p-3f, -0x1.4c3fp-4f},
+         {0x1.a83974p+14f, 0x1.a853fcp+15f, -0x1.3f1ed8p+4f}},
+        {{402.5f, 95.25f, 10},
+         {0x1.007d8ap+1f, -0x1.3182dcp+2f, -0x1.3a84p-4f},
+         {0x1.387f78p+15f, 0x1.163dc2p+7f, -0x1.28292cp+3f}},
+        {{1.7f, -3.2f, 0},
+         {-0x1.305918p+0f, -0x1.8fe74ap+2f, -0x1.4c1816p+3f},
+         {0x1.9ae1e6p+8f, 0x1.f21972p+7f, 0x1.406e0ap+3f}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(ToString(k.in));

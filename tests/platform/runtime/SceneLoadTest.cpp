@@ -3,10 +3,10 @@
 
 #include <fstream>
 
-#include "platform/support/Probe.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/support/PlatformTest.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 
@@ -59,8 +59,8 @@ protected:
 };
 
 TEST_F(SceneTest, MoreBadFilesFailWholeAndLeaveNoObjects) {
-    std::string badTemplate =
-        WriteTemplate("BadInside", R"({"object": {"name": "Shell", "components": [{"type": "Probe", "value": "ten"}]}})");
+    std::string badTemplate = WriteTemplate(
+        "BadInside", R"({"object": {"name": "Shell", "components": [{"type": "Probe", "value": "ten"}]}})");
     struct Case {
         std::string json;
         std::vector<std::string> expect;
@@ -110,8 +110,8 @@ TEST_F(SceneTest, TemplateFilesAreCheckedLikeScenes) {
         SCOPED_TRACE(c.name);
         std::string path = WriteTemplate(c.name, c.json);
         logs.clear();
-        std::string scene = R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "templ": ")" + path +
-                            R"("}]}]})";
+        std::string scene =
+            R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "templ": ")" + path + R"("}]}]})";
         EXPECT_FALSE(LoadJsonScene("S", scene));
         ASSERT_FALSE(logs.empty());
         EXPECT_NE(logs.back().find(path), std::string::npos) << logs.back();
@@ -123,8 +123,9 @@ TEST_F(SceneTest, TemplateFilesAreCheckedLikeScenes) {
     std::string good = WriteTemplate("Good", R"({"object": {"name": "Balloon", "tag": "balloon", "components": [
         {"type": "Probe", "label": "Balloon", "target": "Balloon/String"}],
         "children": [{"name": "String", "position": [0, -1, 0]}]}})");
-    ASSERT_TRUE(LoadJsonScene("S", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "label": "Spawner", "templ": ")" +
-                                         good + R"("}]}]})"));
+    ASSERT_TRUE(LoadJsonScene(
+        "S", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "label": "Spawner", "templ": ")" +
+                 good + R"("}]}]})"));
     Probe* spawner = engine().Find("Spawner")->GetComponent<Probe>();
     Mark();
     GameObject* made = engine().Instantiate(spawner->templ, {2, 3, 0}, Identity());
@@ -152,7 +153,8 @@ TEST_F(SceneTest, ALoadReplacesTheSceneKeepsKeptObjectsAndResetsItsClock) {
     engine().OnSceneLoaded([&](const std::string& name) {
         calls().push_back("loaded " + name + ", active " + engine().ActiveSceneName());
     });
-    engine().AddScene("Second", Json::parse(R"({"objects": [{"name": "New", "components": [{"type": "Probe", "label": "New"}]}]})"));
+    engine().AddScene(
+        "Second", Json::parse(R"({"objects": [{"name": "New", "components": [{"type": "Probe", "label": "New"}]}]})"));
 
     Mark();
     engine().LoadScene("Second");
@@ -178,7 +180,8 @@ TEST_F(SceneTest, ALoadReplacesTheSceneKeepsKeptObjectsAndResetsItsClock) {
 TEST_F(SceneTest, ALoadOnTopLeavesTheActiveSceneAndEndsWhenItsObjectsAreGone) {
     ASSERT_TRUE(LoadJsonScene("Base", kBase));
     StepSeconds(0.5f);
-    engine().AddScene("Top", Json::parse(R"({"objects": [{"name": "Dialog", "components": [{"type": "Probe", "label": "Dialog"}]},
+    engine().AddScene(
+        "Top", Json::parse(R"({"objects": [{"name": "Dialog", "components": [{"type": "Probe", "label": "Dialog"}]},
                                                           {"name": "Shade"}]})"));
     engine().LoadScene("Top", true);
     Step();
@@ -215,8 +218,9 @@ TEST_F(SceneTest, ScenesLoadByBuildIndexAndReload) {
     EXPECT_EQ(engine().BuildList().at(2), "Main") << "the build list comes from scenes/build.json";
     engine().SetBuildList({"Zero", "One", "Two"});
     for (const char* n : {"Zero", "One", "Two"})
-        engine().AddScene(n, Json::parse(std::string(R"({"objects": [{"name": "O", "components": [{"type": "Probe", "label": ")") +
-                                         n + R"("}]}]})"));
+        engine().AddScene(
+            n, Json::parse(std::string(R"({"objects": [{"name": "O", "components": [{"type": "Probe", "label": ")") +
+                           n + R"("}]}]})"));
     engine().LoadScene(2);
     Step();
     EXPECT_EQ(engine().ActiveSceneName(), "Two");
@@ -250,7 +254,8 @@ TEST_F(SceneTest, AFailedLoadKeepsTheRunningScene) {
     EXPECT_EQ(engine().ActiveSceneName(), "Base");
     EXPECT_EQ(engine().LoadedSceneNames(), std::vector<std::string>{"Base"});
     EXPECT_EQ(calls(), std::vector<std::string>{"Under:Update"}) << "nothing of the running scene was destroyed";
-    EXPECT_TRUE(Logged("error: scene \"NoSuchSceneFile\" did not load: scenes/NoSuchSceneFile.json: no such scene file"));
+    EXPECT_TRUE(
+        Logged("error: scene \"NoSuchSceneFile\" did not load: scenes/NoSuchSceneFile.json: no such scene file"));
 }
 
 namespace {
@@ -307,18 +312,26 @@ TEST_F(SceneTest, HostileFilesAreRefusedNamingTheFileAndThePlace) {
         std::vector<std::string> expect;
     } cases[] = {
         {"a name that is a number", R"({"objects": [{"name": 1}]})", {"\"name\" expects a text, got an integer"}},
-        {"a child's name that is a list", R"({"objects": [{"name": "P", "children": [{"name": [1]}]}]})",
+        {"a child's name that is a list",
+         R"({"objects": [{"name": "P", "children": [{"name": [1]}]}]})",
          {"object \"P\"", "\"name\" expects a text, got a list"}},
-        {"a tag that is an object", R"({"objects": [{"name": "T", "tag": {}}]})", {"object \"T\"", "\"tag\" expects a text"}},
-        {"a placed template renamed by a number", R"({"objects": [{"template": ")" + widePath + R"(", "name": 7}]})",
+        {"a tag that is an object",
+         R"({"objects": [{"name": "T", "tag": {}}]})",
+         {"object \"T\"", "\"tag\" expects a text"}},
+        {"a placed template renamed by a number",
+         R"({"objects": [{"template": ")" + widePath + R"(", "name": 7}]})",
          {"\"name\" expects a text, got an integer"}},
-        {"a template whose name is a list", R"({"objects": [{"template": ")" + badName + R"("}]})",
+        {"a template whose name is a list",
+         R"({"objects": [{"template": ")" + badName + R"("}]})",
          {badName, "\"name\" expects a text, got a list"}},
-        {"an integer field out of range", R"({"objects": [{"name": "P", "components": [{"type": "Probe", "value": 99999999999}]}]})",
+        {"an integer field out of range",
+         R"({"objects": [{"name": "P", "components": [{"type": "Probe", "value": 99999999999}]}]})",
          {"object \"P\"", "field \"value\"", "expects an integer, got one out of range"}},
-        {"an integer field past 64 bits", R"({"objects": [{"name": "P", "components": [{"type": "Probe", "value": 18446744073709551615}]}]})",
+        {"an integer field past 64 bits",
+         R"({"objects": [{"name": "P", "components": [{"type": "Probe", "value": 18446744073709551615}]}]})",
          {"field \"value\"", "out of range"}},
-        {"a position past a float's range", R"({"objects": [{"name": "P", "position": [1e300, 0, 0]}]})",
+        {"a position past a float's range",
+         R"({"objects": [{"name": "P", "position": [1e300, 0, 0]}]})",
          {"object \"P\"", "field \"position\"", "out of range"}},
         {"children nested 5,000 deep", NestedChildren(5000), {"scene Bad: nested deeper than 100 levels"}},
         {"children nested 20,000 deep", NestedChildren(20000), {"scene Bad: nested deeper than 100 levels"}},
@@ -329,17 +342,22 @@ TEST_F(SceneTest, HostileFilesAreRefusedNamingTheFileAndThePlace) {
         {"children nested 40 deep", NestedChildren(40), {"objects nested deeper than 32 levels"}},
         {"more objects than a file may make", FlatObjects(10001), {"more than 10000 objects"}},
         {"a template placed until the count runs over", fanOut, {"more than 10000 objects"}},
-        {"a name of a megabyte", R"({"objects": [{"name": ")" + std::string(1u << 20, 'n') + R"("}]})",
+        {"a name of a megabyte",
+         R"({"objects": [{"name": ")" + std::string(1u << 20, 'n') + R"("}]})",
          {"an object name is longer than 256 bytes"}},
-        {"a template file over the size limit", R"({"objects": [{"template": ")" + big + R"("}]})", {big, "larger than 4194304 bytes"}},
+        {"a template file over the size limit",
+         R"({"objects": [{"template": ")" + big + R"("}]})",
+         {big, "larger than 4194304 bytes"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         logs.clear();
         EXPECT_FALSE(LoadJsonScene("Bad", c.json));
         ASSERT_FALSE(logs.empty());
-        EXPECT_NE(logs.back().find("scene \"Bad\" did not load: scene Bad"), std::string::npos) << logs.back().substr(0, 300);
-        for (auto& e : c.expect) EXPECT_NE(logs.back().find(e), std::string::npos) << e << " in " << logs.back().substr(0, 300);
+        EXPECT_NE(logs.back().find("scene \"Bad\" did not load: scene Bad"), std::string::npos)
+            << logs.back().substr(0, 300);
+        for (auto& e : c.expect)
+            EXPECT_NE(logs.back().find(e), std::string::npos) << e << " in " << logs.back().substr(0, 300);
         EXPECT_TRUE(engine().Objects().empty());
         EXPECT_TRUE(calls().empty());
     }

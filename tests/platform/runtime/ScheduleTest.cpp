@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "platform/support/Probe.h"
 #include "platform/runtime/Engine.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 using Calls = std::vector<std::string>;

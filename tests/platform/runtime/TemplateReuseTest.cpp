@@ -18,7 +18,8 @@ protected:
         std::ofstream(path) << json;
         std::string scene = R"({"objects": [
           {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-          {"name": "Spawner", "components": [{"type": "Probe", "label": "Spawner", "templ": ")" + path + R"("}]}]})";
+          {"name": "Spawner", "components": [{"type": "Probe", "label": "Spawner", "templ": ")" +
+                            path + R"("}]}]})";
         if (!LoadJsonScene("S", scene)) return nullptr;
         return engine().Find("Spawner")->GetComponent<Probe>()->templ;
     }

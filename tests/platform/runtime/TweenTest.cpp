@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/support/Probe.h"
-#include "platform/runtime/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenManager.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/support/Probe.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIRect.h"
@@ -15,6 +14,7 @@
 #include "platform/services/FileAnalytics.h"
 #include "platform/services/Files.h"
 #include "platform/services/TestAdNetwork.h"
+#include "platform/support/Probe.h"
 
 using namespace eng;
 
@@ -177,7 +177,8 @@ TEST_F(TestAdNetworkTest, TheCloseButtonTakesAFingerSizedPress) {
         TestAdNetwork& network = Install({0, false});
         network.LoadInterstitial("pub-1/3");
         network.ShowInterstitial();
-        const float dp = std::min(static_cast<float>(w) / TestAdNetwork::kDpWidth, static_cast<float>(h) / TestAdNetwork::kDpHeight);
+        const float dp =
+            std::min(static_cast<float>(w) / TestAdNetwork::kDpWidth, static_cast<float>(h) / TestAdNetwork::kDpHeight);
         Rect touch = RectOf("TestInterstitial/CloseButton"), icon = RectOf("TestInterstitial/CloseButton/CloseIcon");
         EXPECT_GE(touch.width, 48 * dp);
         EXPECT_GE(touch.height, 48 * dp);

@@ -43,7 +43,8 @@ protected:
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find("[  PASSED  ] 1 test."), std::string::npos) << r.output;
         size_t at = r.output.find("longest frame");
-        if (at != std::string::npos) std::printf("inside: %s", r.output.substr(at, r.output.find('\n', at) - at + 1).c_str());
+        if (at != std::string::npos)
+            std::printf("inside: %s", r.output.substr(at, r.output.find('\n', at) - at + 1).c_str());
         // The process ended with its lookups still hanging (each for 30 s): quitting waited for none of them.
         EXPECT_LT(ms, 20000) << r.output;
         std::system(("rm -rf '" + std::string(folder) + "'").c_str());

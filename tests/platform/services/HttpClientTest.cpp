@@ -1,8 +1,8 @@
-#include <httplib.h>
 #include <fcntl.h>
+#include <httplib.h>
 #include <netinet/in.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Routine.h"
 #include "platform/services/CurlLibrary.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/support/PlatformTest.h"
 #include "platform/support/Probe.h"
 
@@ -48,15 +48,15 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             res.set_content("late", "text/plain");
         });
-        server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/passwd");
-        });
+        server.Get("/to-file",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
         server.Get("/to-binary", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/binary"); });
         server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         // One version of a resource with both validators; a request naming it gets "not modified".
         server.Get("/tagged", [this](const httplib::Request& req, httplib::Response& res) {
             seenConditions.push_back(req.get_header_value("If-None-Match") + "|" +
-                                     req.get_header_value("If-Modified-Since") + "|" + req.get_header_value("X-Forged"));
+                                     req.get_header_value("If-Modified-Since") + "|" +
+                                     req.get_header_value("X-Forged"));
             res.set_header("ETag", "\"v1\"");
             res.set_header("Last-Modified", "Wed, 01 Jan 2025 10:00:00 GMT");
             if (req.get_header_value("If-None-Match") == "\"v1\"") {
@@ -325,6 +325,7 @@ TEST_F(HttpClientTest, ACertificateFileThatIsAFifoNeverBlocks) {
     EXPECT_TRUE(request->Done());
     EXPECT_FALSE(request->error.empty()) << "nothing listens there";
     bool logged = false;
-    for (auto& l : logs) logged |= l.find("http.caFile " + fifo + " is not used: not a regular file") != std::string::npos;
+    for (auto& l : logs)
+        logged |= l.find("http.caFile " + fifo + " is not used: not a regular file") != std::string::npos;
     EXPECT_TRUE(logged);
 }

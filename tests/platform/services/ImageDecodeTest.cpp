@@ -9,7 +9,6 @@
 #include "support/HostilePictures.h"
 #include "support/Pictures.h"
 
-
 // Pictures from outside decode only as PNG or JPEG, chosen by their first bytes, within the size their header
 // gives and within a bound on their work; everything else is refused with a reason, and nothing else is tried.
 TEST(ImageDecode, PicturesDecodeWithinTheirLimitsAndNothingElseDoes) {

@@ -42,7 +42,8 @@ TEST_F(LinkTest, OnlyWebAndStoreLinksAreHandedOn) {
             EXPECT_EQ(logs[0].rfind("error: refused to open link", 0), 0u) << logs[0];
         }
         for (char ch : logs.at(0))
-            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << "the log line carries a raw control character";
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+                << "the log line carries a raw control character";
     }
 }
 
@@ -60,7 +61,8 @@ TEST_F(LinkTest, BidirectionalAndOtherInvisibleControlsAreEscapedInTheLog) {
         std::string url, logged;
     } cases[] = {
         {"https://example.com/\u202Egnp.exe", "info: link: https://example.com/\\u202egnp.exe"},
-        {"https://example.com/\u2066a\u2069\u200F\u061C", "info: link: https://example.com/\\u2066a\\u2069\\u200f\\u061c"},
+        {"https://example.com/\u2066a\u2069\u200F\u061C",
+         "info: link: https://example.com/\\u2066a\\u2069\\u200f\\u061c"},
         {"https://example.com/a\u2028b\u2029", "info: link: https://example.com/a\\u2028b\\u2029"},
         {"https://example.com/\xc2\x85\xc2\x9b", "info: link: https://example.com/\\x85\\x9b"},
         {"https://example.com/\xff\xe2\x80", "info: link: https://example.com/\\xff\\xe2\\x80"},

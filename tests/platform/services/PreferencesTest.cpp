@@ -10,11 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/runtime/Engine.h"
 #include "platform/services/Files.h"
@@ -175,10 +174,10 @@ TEST_F(PreferencesTest, HostileValuesAndFilesNeverCostTheBestScore) {
     const std::string bad = std::string("caf\xe9 \xff\xfe", 7) + std::string("\0tail", 5);
     struct Case {
         const char* name;
-        std::function<void()> before;            // sets up the file or the store, then the engine restarts
-        int maxScore;                            // "MaxScore" after the restart
-        const char* logged;                      // part of an error line naming the file, or null
-        std::function<void()> after;             // further checks
+        std::function<void()> before;  // sets up the file or the store, then the engine restarts
+        int maxScore;                  // "MaxScore" after the restart
+        const char* logged;            // part of an error line naming the file, or null
+        std::function<void()> after;   // further checks
     } cases[] = {
         {"a text value that is not UTF-8 survives a save, byte for byte",
          [&] {
@@ -196,8 +195,8 @@ TEST_F(PreferencesTest, HostileValuesAndFilesNeverCostTheBestScore) {
          },
          41, nullptr, [&] { EXPECT_FALSE(PlayerPrefs::HasKey(bad)); }},
         {"one byte that is not UTF-8 in another value costs only that value",
-         [&] { WriteRaw(path, "{\"MaxScore\": 42, \"Name\": \"caf\xe9\", \"\xff\": 1, \"msLoad\": \"ok\"}"); },
-         42, "values that cannot be read",
+         [&] { WriteRaw(path, "{\"MaxScore\": 42, \"Name\": \"caf\xe9\", \"\xff\": 1, \"msLoad\": \"ok\"}"); }, 42,
+         "values that cannot be read",
          [&] {
              EXPECT_FALSE(PlayerPrefs::HasKey("Name"));
              EXPECT_EQ(PlayerPrefs::GetString("msLoad"), "ok");
@@ -221,7 +220,7 @@ TEST_F(PreferencesTest, HostileValuesAndFilesNeverCostTheBestScore) {
              WriteRaw(path + ".damaged", "first");
              WriteRaw(path, "second {");
          },
-         0, "kept it as " ,
+         0, "kept it as ",
          [&] {
              EXPECT_EQ(Files::Read(path + ".damaged").value_or(""), "first");
              EXPECT_EQ(Files::Read(path + ".damaged.2").value_or(""), "second {");
@@ -231,7 +230,7 @@ TEST_F(PreferencesTest, HostileValuesAndFilesNeverCostTheBestScore) {
              std::filesystem::create_directory(path + ".damaged");
              WriteRaw(path, "[broken");
          },
-         0, "kept it as " ,
+         0, "kept it as ",
          [&] {
              EXPECT_EQ(Files::Read(path + ".damaged.2").value_or(""), "[broken");
              PlayerPrefs::SetInt("MaxScore", 7);

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "platform/services/AdNetwork.h"
-#include "platform/services/AudioSystem.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/AudioSystem.h"
 #include "platform/support/PlatformTest.h"
 
 namespace {
@@ -31,7 +31,8 @@ TEST_F(ServicesTest, TheNullServicesAreHarmlessAndSayOnceThatNothingIsConfigured
 }
 
 TEST_F(ServicesTest, TheRecordingAdNetworkKeepsCallsInOrderAndLoadsOnRequest) {
-    auto& ads = static_cast<eng::RecordingAdNetwork&>(engine().SetAdNetwork(std::make_unique<eng::RecordingAdNetwork>()));
+    auto& ads =
+        static_cast<eng::RecordingAdNetwork&>(engine().SetAdNetwork(std::make_unique<eng::RecordingAdNetwork>()));
     EXPECT_EQ(&engine().GetAdNetwork(), &ads);
     ads.Initialize();
     ads.ShowBanner("banner-unit");
@@ -47,17 +48,18 @@ TEST_F(ServicesTest, TheRecordingAdNetworkKeepsCallsInOrderAndLoadsOnRequest) {
     ads.HideBanner();
     EXPECT_EQ(ads.interstitialsShown, 1);
     EXPECT_FALSE(ads.bannerVisible);
-    EXPECT_EQ(ads.calls, (std::vector<std::string>{"Initialize", "ShowBanner banner-unit", "IsInterstitialLoaded",
-                                                   "ShowInterstitial", "LoadInterstitial interstitial-unit",
-                                                   "IsInterstitialLoaded", "ShowInterstitial", "IsInterstitialLoaded",
-                                                   "LoadInterstitial interstitial-unit", "IsInterstitialLoaded",
-                                                   "HideBanner"}));
+    EXPECT_EQ(ads.calls,
+              (std::vector<std::string>{"Initialize", "ShowBanner banner-unit", "IsInterstitialLoaded",
+                                        "ShowInterstitial", "LoadInterstitial interstitial-unit",
+                                        "IsInterstitialLoaded", "ShowInterstitial", "IsInterstitialLoaded",
+                                        "LoadInterstitial interstitial-unit", "IsInterstitialLoaded", "HideBanner"}));
     engine().SetAdNetwork(nullptr);  // back to the null network
     EXPECT_NE(dynamic_cast<eng::NullAdNetwork*>(&engine().GetAdNetwork()), nullptr);
 }
 
 TEST_F(ServicesTest, TheRecordingAnalyticsKeepsEventsAndScreenViewsInOrder) {
-    auto& sink = static_cast<eng::RecordingAnalytics&>(engine().SetAnalytics(std::make_unique<eng::RecordingAnalytics>()));
+    auto& sink =
+        static_cast<eng::RecordingAnalytics&>(engine().SetAnalytics(std::make_unique<eng::RecordingAnalytics>()));
     engine().GetAnalytics().LogEvent("pop", {{"kind", "bomb"}, {"score", "15"}});
     engine().GetAnalytics().LogScreenView("Main");
     ASSERT_EQ(sink.records.size(), 2u);
@@ -78,7 +80,9 @@ namespace sound {
 std::string Wave(int tag, int channels, int rate, int bits, const std::string& before, uint32_t claimed,
                  size_t present) {
     auto u16 = [](int v) { return std::string{char(v & 255), char(v >> 8 & 255)}; };
-    auto u32 = [](uint32_t v) { return std::string{char(v & 255), char(v >> 8 & 255), char(v >> 16 & 255), char(v >> 24)}; };
+    auto u32 = [](uint32_t v) {
+        return std::string{char(v & 255), char(v >> 8 & 255), char(v >> 16 & 255), char(v >> 24)};
+    };
     std::string fmt = u16(tag) + u16(channels) + u32(uint32_t(rate)) + u32(uint32_t(rate * channels * bits / 8)) +
                       u16(channels * bits / 8) + u16(bits);
     std::string body = "WAVEfmt " + u32(16) + fmt + before + "data" + u32(claimed) + std::string(present, '\0');
@@ -120,7 +124,8 @@ TEST_F(ServicesTest, ASoundsLengthIsReadFromItsHeader) {
         {"not a sound", "hello, world", 0},
         // The voice prompts are Ogg Vorbis: the last page's granule position over the rate of the first page.
         {"ogg vorbis", OggPage(0, VorbisId(8000)) + OggPage(4000, "audio") + OggPage(12000, "audio"), 1.5},
-        {"ogg whose last page ends no packet", OggPage(0, VorbisId(8000)) + OggPage(4000, "a") + OggPage(~0ull, "b"), 0.5},
+        {"ogg whose last page ends no packet", OggPage(0, VorbisId(8000)) + OggPage(4000, "a") + OggPage(~0ull, "b"),
+         0.5},
         {"ogg cut inside its last page's header", OggPage(0, VorbisId(8000)) + OggPage(4000, "a") + "OggS\0\2\1", 0.5},
         {"ogg of another codec", OggPage(0, VorbisId(8000, "theora")) + OggPage(4000, "audio"), 0},
         {"ogg with a rate of 0", OggPage(0, VorbisId(0)) + OggPage(4000, "audio"), 0},
@@ -137,7 +142,8 @@ TEST_F(ServicesTest, ASoundsLengthIsReadFromItsHeader) {
 // A windowed start opens the device only once its first frame is out; a game that ends before then ends at once.
 TEST_F(ServicesTest, ADeferredSoundDeviceOpensOnlyOnceAllowed) {
     auto logged = [&](const char* part) {
-        return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(logs.begin(), logs.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::AudioSystem::DeferDevice();
@@ -149,7 +155,8 @@ TEST_F(ServicesTest, ADeferredSoundDeviceOpensOnlyOnceAllowed) {
     EXPECT_FALSE(logged("no sound device: the game plays silently ("));
     eng::AudioSystem::AllowDevice();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!audio.HasDevice() && !logged("no sound device: the game plays silently (") && std::chrono::steady_clock::now() < deadline) {
+    while (!audio.HasDevice() && !logged("no sound device: the game plays silently (") &&
+           std::chrono::steady_clock::now() < deadline) {
         audio.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -163,7 +170,8 @@ TEST_F(ServicesTest, WithADeviceTheSoundMixerIsLoadedAndPlays) {
     std::string path = dataDir + "/beep.wav";
     std::ofstream(path, std::ios::binary) << sound::Wave(1, 1, 44100, 16, "", 8820, 8820);
     auto logged = [&](const char* part) {
-        return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(logs.begin(), logs.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     {

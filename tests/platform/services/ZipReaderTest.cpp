@@ -39,8 +39,7 @@ std::string MakeZip(const std::vector<Item>& items, bool stored = false) {
         if (!it.linkTarget.empty()) archive_entry_set_symlink(e, it.linkTarget.c_str());
         archive_entry_set_size(e, it.type == AE_IFREG ? static_cast<la_int64_t>(it.data.size()) : 0);
         EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << it.name;
-        if (it.type == AE_IFREG && !it.data.empty())
-            archive_write_data(a, it.data.data(), it.data.size());
+        if (it.type == AE_IFREG && !it.data.empty()) archive_write_data(a, it.data.data(), it.data.size());
         archive_entry_free(e);
     }
     archive_write_close(a);
@@ -71,7 +70,8 @@ protected:
 
 TEST_F(ZipReaderTest, EntriesComeOutInOrderWithTheirBytes) {
     for (bool stored : {false, true}) {
-        std::string zip = MakeZip({{"Ads.json", "[1,2]"}, {"img/", "", AE_IFDIR}, {"img/a.png", Binary(70000)}}, stored);
+        std::string zip =
+            MakeZip({{"Ads.json", "[1,2]"}, {"img/", "", AE_IFDIR}, {"img/a.png", Binary(70000)}}, stored);
         eng::ZipReader reader(zip);
         std::vector<std::string> names;
         while (auto e = reader.Next()) {
@@ -147,7 +147,8 @@ TEST_F(ZipReaderTest, ADamagedArchiveIsAnErrorAfterTheEntriesBeforeIt) {
 }
 
 TEST_F(ZipReaderTest, LimitsCapEntrySizeCountAndTotal) {
-    std::string zip = MakeZip({{"a", std::string(600, 'a')}, {"b", std::string(100, 'b')}, {"c", std::string(500, 'c')}});
+    std::string zip =
+        MakeZip({{"a", std::string(600, 'a')}, {"b", std::string(100, 'b')}, {"c", std::string(500, 'c')}});
     struct Case {
         eng::ZipLimits limits;
         std::vector<std::string> written;
@@ -173,8 +174,8 @@ namespace {
 // is not what it says, no central directory.
 struct RawEntry {
     std::string name;
-    std::string data;                // the bytes the entry unpacks to
-    uint32_t mode = 0100644;         // Unix mode in the external attributes; 0: none (a DOS-made entry)
+    std::string data;         // the bytes the entry unpacks to
+    uint32_t mode = 0100644;  // Unix mode in the external attributes; 0: none (a DOS-made entry)
     bool deflate = true;
     std::optional<std::string> raw = std::nullopt;  // stored as these bytes instead of the compressed data
     std::optional<uint32_t> declaredSize = std::nullopt, crc = std::nullopt;
@@ -195,7 +196,9 @@ std::string Deflate(const std::string& in) {
 }
 
 std::string RawZip(const std::vector<RawEntry>& entries, bool withCentralDirectory = true) {
-    auto u16 = [](std::string& s, unsigned v) { s += static_cast<char>(v & 255), s += static_cast<char>(v >> 8 & 255); };
+    auto u16 = [](std::string& s, unsigned v) {
+        s += static_cast<char>(v & 255), s += static_cast<char>(v >> 8 & 255);
+    };
     auto u32 = [&](std::string& s, uint32_t v) { u16(s, v & 0xFFFF), u16(s, v >> 16); };
     std::string out, cd;
     for (const RawEntry& e : entries) {
@@ -242,39 +245,66 @@ TEST_F(ZipReaderTest, HostileArchivesAreRefusedEntryByEntryWithBoundedWork) {
         std::string zip;
         std::vector<std::string> written;
         std::vector<std::string> refusedBecause;  // one reason (a part of it) for each refused entry
-        const char* error;                          // part of the error; "" for none
+        const char* error;                        // part of the error; "" for none
         std::function<void()> setup = {};
     } cases[] = {
         {"no central directory (a streamed archive, or cut short): nothing is trusted",
-         RawZip({{"a.txt", "a"}, {"b", "/etc/passwd", 0120777}}, false), {}, {}, "no central directory"},
+         RawZip({{"a.txt", "a"}, {"b", "/etc/passwd", 0120777}}, false),
+         {},
+         {},
+         "no central directory"},
         // Were they unpacked to be skipped, their data would be found damaged: they are never unpacked.
         {"refused and folder entries are never unpacked, whatever they hold",
          RawZip({{"../x", std::string(1000, '0'), 0100644, true, garbage},
                  {"dir/", "", 040755, true, garbage},
                  {"big", std::string(10, 'b'), 0100644, true, garbage, 0x7fffffff},
                  {"ok.txt", "fine"}}),
-         {"ok.txt"}, {"climbs out", "larger than"}, ""},
+         {"ok.txt"},
+         {"climbs out", "larger than"},
+         ""},
         {"links, FIFOs and devices are not files",
-         RawZip({{"link", "/etc/passwd", 0120777, false}, {"fifo", "", 0010644}, {"dev", "", 0020644},
-                 {"sock", "", 0140755}, {"f", "f"}}),
-         {"f"}, {"link", "not a regular file", "not a regular file", "not a regular file"}, ""},
+         RawZip({{"link", "/etc/passwd", 0120777, false},
+                 {"fifo", "", 0010644},
+                 {"dev", "", 0020644},
+                 {"sock", "", 0140755},
+                 {"f", "f"}}),
+         {"f"},
+         {"link", "not a regular file", "not a regular file", "not a regular file"},
+         ""},
         {"names with controls or invisible reordering marks",
-         RawZip({{"esc\x1b[31m", "x"}, {"line\nfeed", "x"}, {"car\rriage", "x"}, {"ta\tb", "x"}, {"del\x7f", "x"},
-                 {"gnp\u202e.exe", "x"}, {"nel\u0085", "x"}, {"\xff\xfe.txt", "x"}, {"plain name.txt", "x"}}),
+         RawZip({{"esc\x1b[31m", "x"},
+                 {"line\nfeed", "x"},
+                 {"car\rriage", "x"},
+                 {"ta\tb", "x"},
+                 {"del\x7f", "x"},
+                 {"gnp\u202e.exe", "x"},
+                 {"nel\u0085", "x"},
+                 {"\xff\xfe.txt", "x"},
+                 {"plain name.txt", "x"}}),
          {"plain name.txt"},
-         {"control", "control", "control", "control", "control", "invisible", "control", "not UTF-8"}, ""},
+         {"control", "control", "control", "control", "control", "invisible", "control", "not UTF-8"},
+         ""},
         {"UTF-8 names, whatever the locale",
-         RawZip({{"ñ.txt", "n"}, {"日本語/a.txt", "j"}, {"dos-made.txt", "d", 0}}), {"ñ.txt", "日本語/a.txt", "dos-made.txt"},
-         {}, ""},
+         RawZip({{"ñ.txt", "n"}, {"日本語/a.txt", "j"}, {"dos-made.txt", "d", 0}}),
+         {"ñ.txt", "日本語/a.txt", "dos-made.txt"},
+         {},
+         ""},
         {"an entry named like a temporary of the next one",
          RawZip({{"a.txt.tmp", "first"}, {"a.txt", "second"}, {".unpacking-000000000000", "third"}}),
-         {"a.txt.tmp", "a.txt", ".unpacking-000000000000"}, {}, ""},
+         {"a.txt.tmp", "a.txt", ".unpacking-000000000000"},
+         {},
+         ""},
         {"data that unpacks to more than it declares stops at the declared size",
-         RawZip({{"a", "a"}, {"bomb", std::string(1 << 20, 'z'), 0100644, true, std::nullopt, 100}, {"c", "c"}}), {"a"},
-         {}, "more data than its declared size"},
+         RawZip({{"a", "a"}, {"bomb", std::string(1 << 20, 'z'), 0100644, true, std::nullopt, 100}, {"c", "c"}}),
+         {"a"},
+         {},
+         "more data than its declared size"},
         {"a wrong checksum", RawZip({{"a", "a", 0100644, true, std::nullopt, std::nullopt, 1234}}), {}, {}, "checksum"},
         {"a link already in the folder leads nowhere",
-         RawZip({{"top.txt", "t"}, {"escape/x.txt", "x"}}), {"top.txt"}, {}, "escape/x.txt",
+         RawZip({{"top.txt", "t"}, {"escape/x.txt", "x"}}),
+         {"top.txt"},
+         {},
+         "escape/x.txt",
          [&] { std::filesystem::create_directory_symlink(outside, dest + "/escape"); }},
     };
     for (const Case& c : cases) {
@@ -296,8 +326,10 @@ TEST_F(ZipReaderTest, HostileArchivesAreRefusedEntryByEntryWithBoundedWork) {
             ASSERT_EQ(r.refused.size(), c.refusedBecause.size()) << ::testing::PrintToString(r.refused);
             for (size_t i = 0; i < r.refused.size(); ++i)
                 EXPECT_NE(r.refused[i].find(c.refusedBecause[i]), std::string::npos) << r.refused[i];
-            if (*c.error) EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
-            else EXPECT_EQ(r.error, "");
+            if (*c.error)
+                EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+            else
+                EXPECT_EQ(r.error, "");
             // On disk: what was written, and nothing else, in the folder or out of it.
             std::vector<std::string> files;
             for (auto& f : std::filesystem::recursive_directory_iterator(root)) {

@@ -1,23 +1,20 @@
 #include "platform/support/PlatformTest.h"
 
 #include <chrono>
-#include <thread>
-
-#include "platform/runtime/BackgroundWork.h"
-
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "platform/backend/HeadlessBackend.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIRect.h"
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/EngineComponents.h"
 #include "platform/runtime/Flags.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
-#include "platform/render/SpriteRenderer.h"
 
 #ifndef SKYPOP_ASSET_DIR
 #define SKYPOP_ASSET_DIR "assets"
@@ -36,7 +33,9 @@ void PlatformTest::SetUp() {
     Restart();
 }
 
-void PlatformTest::Restart() { Restart(540, 960); }
+void PlatformTest::Restart() {
+    Restart(540, 960);
+}
 
 void PlatformTest::Restart(int width, int height, bool drawEveryFrame) {
     engine_.reset();
@@ -93,8 +92,10 @@ eng::Vec2 PlatformTest::ViewportOf(eng::GameObject* o) const {
     }
     if (!cam) return {0.5f, 0.5f};
     eng::Vec3 centre = o->Position();
-    if (collider) centre = collider->WorldBounds().Center();
-    else if (renderer) centre = renderer->GetBounds().Center();
+    if (collider)
+        centre = collider->WorldBounds().Center();
+    else if (renderer)
+        centre = renderer->GetBounds().Center();
     return eng::Vec2(cam->WorldToViewportPoint(centre));
 }
 
@@ -124,7 +125,9 @@ eng::GameObject* PlatformTest::MakeCamera() {
     return cam;
 }
 
-bool PlatformTest::Logged(const std::string& line) const { return CountLogged(line) > 0; }
+bool PlatformTest::Logged(const std::string& line) const {
+    return CountLogged(line) > 0;
+}
 
 int PlatformTest::CountLogged(const std::string& line) const {
     int n = 0;

@@ -123,7 +123,9 @@ inline eng::SpritePtr UnitSprite() {
     return s;
 }
 
-inline Probe* AddProbe(eng::GameObject* o, const std::string& label) { return o->AddComponent<Probe>(label); }
+inline Probe* AddProbe(eng::GameObject* o, const std::string& label) {
+    return o->AddComponent<Probe>(label);
+}
 
 // The engine fixture with the probe record cleared around each test.
 class ProbeTest : public PlatformTest {

@@ -26,7 +26,9 @@ inline const char* const kHost = "ads.skypop.test";
 // Set in the environment of a run inside the namespace.
 inline const char* const kMarker = "SKYPOP_SILENT_RESOLVER";
 
-inline bool Inside() { return std::getenv(kMarker) != nullptr; }
+inline bool Inside() {
+    return std::getenv(kMarker) != nullptr;
+}
 
 // Reads every question on 127.0.0.1:53 (UDP and TCP) and answers none, for the length of the object.
 class NameServer {
@@ -98,8 +100,8 @@ inline Result Run(const std::vector<std::string>& argv, const std::string& folde
     const char* script =
         "mount --bind \"$1\" /etc/resolv.conf && { [ ! -e /etc/nsswitch.conf ] || mount --bind \"$2\" "
         "/etc/nsswitch.conf; } && shift 2 && exec \"$@\"";
-    std::vector<std::string> args = {"env", std::string(kMarker) + "=1", "unshare", "-m", "sh", "-c", script, "sh",
-                                     resolv, nss};
+    std::vector<std::string> args = {
+        "env", std::string(kMarker) + "=1", "unshare", "-m", "sh", "-c", script, "sh", resolv, nss};
     args.insert(args.end(), argv.begin(), argv.end());
     // Everything made before the fork: the child of a process with threads only dups and execs.
     std::vector<char*> a;

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 AdService::AdService(const std::vector<std::string>& options) {
     static int next = 0;
-    logPath_ = (fs::temp_directory_path() / ("skypop-ad-service-" + std::to_string(getpid()) + "-" +
-                                             std::to_string(next++) + ".log"))
+    logPath_ = (fs::temp_directory_path() /
+                ("skypop-ad-service-" + std::to_string(getpid()) + "-" + std::to_string(next++) + ".log"))
                    .string();
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("no pipes");
@@ -56,7 +56,9 @@ AdService::AdService(const std::vector<std::string>& options) {
     url_ = line;
 }
 
-AdService::~AdService() { Stop(); }
+AdService::~AdService() {
+    Stop();
+}
 
 void AdService::Stop() {
     if (pid_ <= 0) return;
@@ -101,19 +103,21 @@ TestCertificates::TestCertificates(const std::string& folder) {
     WriteText(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     std::string q = " >/dev/null 2>&1";
     std::string cmd =
-        "cd '" + folder + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-        "-subj '/CN=Skypop Test CA'" + q +
-        " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=127.0.0.1'" + q +
+        "cd '" + folder +
+        "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+        "-subj '/CN=Skypop Test CA'" +
+        q + " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=127.0.0.1'" + q +
         " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-        "-extfile san.ext" + q;
+        "-extfile san.ext" +
+        q;
     ok = std::system(cmd.c_str()) == 0;
 }
 
 void WritePictures(const std::string& folder) {
     fs::create_directories(folder);
     for (const auto& e : fs::directory_iterator(std::string(SKYPOP_SOURCE_DIR) + "/assets/src/catalogue/skypop"))
-        if (e.path().extension() == ".png") fs::copy_file(e.path(), fs::path(folder) / e.path().filename(),
-                                                          fs::copy_options::overwrite_existing);
+        if (e.path().extension() == ".png")
+            fs::copy_file(e.path(), fs::path(folder) / e.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 void WriteText(const std::string& path, const std::string& text) {

@@ -70,7 +70,8 @@ Nginx::Nginx(const std::string& site, const std::string& work, const TestCertifi
     WriteText(work_ + "/catalogue.conf", locations);
     for (int attempt = 0; attempt < 5 && url_.empty(); ++attempt) {
         int port = FreePort();
-        if (port > 0 && StartOn(port, site, tls)) url_ = (tls ? "https://" : "http://") + std::string("127.0.0.1:") + std::to_string(port);
+        if (port > 0 && StartOn(port, site, tls))
+            url_ = (tls ? "https://" : "http://") + std::string("127.0.0.1:") + std::to_string(port);
     }
 }
 
@@ -86,7 +87,9 @@ bool Nginx::StartOn(int port, const std::string& site, const TestCertificates* t
     for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
         conf << "    " << temp << "_temp_path " << p << "/" << temp << ";\n";
     conf << "    server {\n        listen 127.0.0.1:" << port << (tls ? " ssl" : "") << ";\n";
-    if (tls) conf << "        ssl_certificate " << tls->certFile << ";\n        ssl_certificate_key " << tls->keyFile << ";\n";
+    if (tls)
+        conf << "        ssl_certificate " << tls->certFile << ";\n        ssl_certificate_key " << tls->keyFile
+             << ";\n";
     conf << "        root " << site << ";\n        include " << p << "/catalogue.conf;\n    }\n}\n";
     WriteText(p + "/nginx.conf", conf.str());
     std::vector<std::string> args = {kNginx, "-p", p, "-e", p + "/error.log", "-c", p + "/nginx.conf"};
@@ -130,7 +133,9 @@ void Nginx::Stop() {
     pid_ = -1;
 }
 
-Nginx::~Nginx() { Stop(); }
+Nginx::~Nginx() {
+    Stop();
+}
 
 std::vector<Nginx::Answer> Nginx::Answers() const {
     std::vector<Answer> out;
