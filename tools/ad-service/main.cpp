@@ -127,8 +127,8 @@ std::atomic<bool> stopping{false};
 // it, however alike their sizes and times, and the same archive built again keeps it.
 std::string ContentTag(const std::string& body) {
     unsigned long long h = 14695981039346656037ull;
-    for (unsigned char c : body) {
-        h ^= c;
+    for (char c : body) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     char text[24];
