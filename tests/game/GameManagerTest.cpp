@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -42,7 +43,7 @@ protected:
         std::set<eng::ObjectId> seen;
         for (auto* b : Balloons()) seen.insert(b->GetGameObject().Id());
         size_t before = seen.size();
-        int frames = static_cast<int>(seconds / dt + 0.5f);
+        int frames = static_cast<int>(std::lround(seconds / dt));
         for (int i = 0; i < frames; ++i) {
             Step();
             for (auto* b : Balloons()) seen.insert(b->GetGameObject().Id());

@@ -92,8 +92,8 @@ TEST_F(MenuScenesTest, SelectionButtonsCarryAPlayableDifficultyEach) {
           medium->interval, high->interval, challenge->interval, endless->interval, alphabets->interval})
         EXPECT_GT(v, 0.3f);
     EXPECT_EQ(alphabets->sceneName, "Main");
-    for (eng::AudioClipPtr s : {easy->buttonSound, medium->buttonSound, high->buttonSound, challenge->buttonSound,
-                                endless->buttonSound, alphabets->buttonSound})
+    for (const eng::AudioClipPtr& s : {easy->buttonSound, medium->buttonSound, high->buttonSound,
+                                       challenge->buttonSound, endless->buttonSound, alphabets->buttonSound})
         ASSERT_TRUE(s);
 }
 

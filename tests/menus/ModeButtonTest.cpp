@@ -39,7 +39,7 @@ struct ButtonCase {
 };
 
 template <class T>
-void AddGuarded(GameObject* o, const ButtonCase& c, eng::AudioClipPtr click) {
+void AddGuarded(GameObject* o, const ButtonCase& c, const eng::AudioClipPtr& click) {
     auto* b = o->AddComponent<T>();
     b->speed = c.speed;
     b->interval = c.interval;
@@ -48,7 +48,7 @@ void AddGuarded(GameObject* o, const ButtonCase& c, eng::AudioClipPtr click) {
 }
 
 template <class T>
-void AddPlain(GameObject* o, const ButtonCase&, eng::AudioClipPtr) {
+void AddPlain(GameObject* o, const ButtonCase&, const eng::AudioClipPtr&) {
     o->AddComponent<T>();
 }
 

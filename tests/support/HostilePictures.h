@@ -55,10 +55,10 @@ inline std::string ManyScanJpeg(int w, int h) {
     std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
     while (c.next_scanline < c.image_height) {
         for (int x = 0; x < w; ++x) {
-            unsigned y = c.next_scanline;
-            row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>((x * 7 + y * 3) & 255);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>((x ^ y) & 255);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>((x * y) & 255);
+            unsigned y = c.next_scanline, ux = static_cast<unsigned>(x);
+            row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>((ux * 7 + y * 3) & 255);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<unsigned char>((ux ^ y) & 255);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<unsigned char>((ux * y) & 255);
         }
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);

@@ -399,7 +399,7 @@ void TaviAdsClient::PopulateFullscreenAdList() {
 void TaviAdsClient::ShowFullScreenAd(std::function<void(bool)> afterAdAction) {
     // Another overlay up: the ad waits for it, and goes untold to the caller as not shown if its screen goes.
     Overlays::Show(
-        [afterAdAction] {
+        [afterAdAction = std::move(afterAdAction)] {
             currentFullscreenAd = GetFullscreenAd();
             currentAfterAdAction = afterAdAction;
             if (currentFullscreenAd) {

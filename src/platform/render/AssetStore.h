@@ -7,7 +7,7 @@
 
 #include "platform/render/Assets.h"
 
-struct _TTF_Font;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name, declared to keep its header out
 struct SDL_Surface;
 
 namespace eng {

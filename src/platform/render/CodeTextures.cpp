@@ -386,7 +386,7 @@ struct PictureArrival : BackgroundJob {
 
 namespace {
 
-std::shared_ptr<Texture> Arriving(const std::string& name, ImageSize size, std::shared_ptr<PictureArrival> job) {
+std::shared_ptr<Texture> Arriving(const std::string& name, ImageSize size, const std::shared_ptr<PictureArrival>& job) {
     auto tex = std::make_shared<Texture>();
     tex->path = name;
     tex->width = size.width;

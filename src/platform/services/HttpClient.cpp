@@ -147,7 +147,7 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient(HttpOptions o) : options(o) {}
+HttpClient::HttpClient(HttpOptions o) : options(std::move(o)) {}
 
 HttpClient::~HttpClient() {
     // Nothing here waits: lookups still running end on their own threads, their answers thrown away.

@@ -97,8 +97,8 @@ TEST_F(HouseAdsTest, RotationInCatalogueOrderAndNewCatalogueAfterTheListRunsOut)
 // Only "AdvertType" that reads as 1 makes a thumbnail ad: numbers and decimal texts that fit 32 bits.
 TEST_F(HouseAdsTest, OnlyEntriesThatReadAsTypeOneAreThumbnails) {
     json ads = json::array();
-    for (json type : {json(0), json(3), json(nullptr), json("abc"), json("1"), json(1.0), json(" 1 "),
-                      json(4294967297LL), json("4294967297"), json(1)}) {
+    for (const json& type : {json(0), json(3), json(nullptr), json("abc"), json("1"), json(1.0), json(" 1 "),
+                             json(4294967297LL), json("4294967297"), json(1)}) {
         json e = Entry(type, "type " + type.dump());
         ads.push_back(e);
     }

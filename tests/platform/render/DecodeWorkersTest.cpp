@@ -17,7 +17,8 @@ namespace {
 // Stands in for a decoder: answers with the length of the path it was given, a little later.
 SDL_Surface* PathLength(const char* file) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return reinterpret_cast<SDL_Surface*>(std::strlen(file));
+    // Not a picture: the path's length stands in for one, for the test to read back.
+    return reinterpret_cast<SDL_Surface*>(std::strlen(file));  // NOLINT(performance-no-int-to-ptr)
 }
 }  // namespace
 

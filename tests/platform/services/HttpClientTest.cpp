@@ -105,7 +105,7 @@ protected:
 TEST_F(HttpClientTest, BodyBytesArriveIntactAlsoThroughARedirect) {
     // localhost is a name: looked up on a thread of its own, then handed over as an address.
     std::string byName = "http://localhost:" + std::to_string(server.port) + "/to-binary";
-    for (std::string path : {server.Url("/binary"), server.Url("/to-binary"), byName}) {
+    for (const std::string& path : {server.Url("/binary"), server.Url("/to-binary"), byName}) {
         auto r = engine().GetHttp().Get(path);
         EXPECT_FALSE(r->Done());
         StepUntilDone(r);

@@ -35,7 +35,7 @@ TEST(ImageDecode, PicturesDecodeWithinTheirLimitsAndNothingElseDoes) {
         {"a PNG out of time", png, noTime, "takes longer than"},
         {"a JPEG out of time", jpeg, noTime, "takes longer than"},
         {"text", "hello, world: no picture here", limits, "not a PNG or JPEG"},
-        {"a GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", limits, "not a PNG or JPEG"},
+        {"a GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), limits, "not a PNG or JPEG"},
         {"empty", "", limits, "not a PNG or JPEG"},
     };
     for (auto& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(PreferencesTest, ADamagedFileIsRestoredFromTheLastGoodSaveAndKeptAside) {
         {"zero-padded", std::string(good.size(), '\0')},
         {"zeros after the text", good + std::string(4096, '\0')},
         {"not an object", "[1, 2, 3]"},
-        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 12)},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\xff\0", 12)},
         {"too big to be ours", "{\"pad\": \"" + std::string(5u << 20, 'x') + "\"}"},
     };
     for (bool withCopy : {true, false}) {

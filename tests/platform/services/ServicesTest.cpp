@@ -126,7 +126,8 @@ TEST_F(ServicesTest, ASoundsLengthIsReadFromItsHeader) {
         {"ogg vorbis", OggPage(0, VorbisId(8000)) + OggPage(4000, "audio") + OggPage(12000, "audio"), 1.5},
         {"ogg whose last page ends no packet", OggPage(0, VorbisId(8000)) + OggPage(4000, "a") + OggPage(~0ull, "b"),
          0.5},
-        {"ogg cut inside its last page's header", OggPage(0, VorbisId(8000)) + OggPage(4000, "a") + "OggS\0\2\1", 0.5},
+        {"ogg cut inside its last page's header",
+         OggPage(0, VorbisId(8000)) + OggPage(4000, "a") + std::string("OggS\0\2\1", 7), 0.5},
         {"ogg of another codec", OggPage(0, VorbisId(8000, "theora")) + OggPage(4000, "audio"), 0},
         {"ogg with a rate of 0", OggPage(0, VorbisId(0)) + OggPage(4000, "audio"), 0},
     };

@@ -139,7 +139,7 @@ TEST_F(ZipReaderTest, ADamagedArchiveIsAnErrorAfterTheEntriesBeforeIt) {
     EXPECT_EQ(r.written, (std::vector<std::string>{"first.txt"}));
     EXPECT_FALSE(std::filesystem::exists(dest + "/second.bin"));
 
-    for (std::string junk : {std::string(), std::string("not a zip at all"), Binary(4000)}) {
+    for (const std::string& junk : {std::string(), std::string("not a zip at all"), Binary(4000)}) {
         auto j = eng::ExtractSafely(junk, dest);
         EXPECT_NE(j.error, "") << junk.size();
         EXPECT_TRUE(j.written.empty());

@@ -1,6 +1,7 @@
 #include "platform/support/PlatformTest.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -76,7 +77,7 @@ bool PlatformTest::StepThroughBackgroundWork() {
 }
 
 void PlatformTest::StepSeconds(float seconds) {
-    int n = static_cast<int>(seconds / dt + 0.5f);
+    int n = static_cast<int>(std::lround(seconds / dt));
     Step(n);
 }
 

@@ -87,7 +87,8 @@ public:
         value = v;
         Record("SetValue " + std::to_string(v));
     }
-    void SetLabel(std::string text) { Record("SetLabel " + text); }
+    // By value, as an operation that a message names takes its argument (TypeBuilder::Operation).
+    void SetLabel(std::string text) { Record("SetLabel " + text); }  // NOLINT(performance-unnecessary-value-param)
 
     // Records "Countdown 3", "Countdown 2", "Countdown 1" a second of game time apart.
     eng::Routine Countdown() {
