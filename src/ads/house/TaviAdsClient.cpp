@@ -396,10 +396,10 @@ void TaviAdsClient::PopulateFullscreenAdList() {
     if (exists) fullscreenAds = std::move(ads);
 }
 
-void TaviAdsClient::ShowFullScreenAd(std::function<void(bool)> afterAdAction) {
+void TaviAdsClient::ShowFullScreenAd(const std::function<void(bool)>& afterAdAction) {
     // Another overlay up: the ad waits for it, and goes untold to the caller as not shown if its screen goes.
     Overlays::Show(
-        [afterAdAction = std::move(afterAdAction)] {
+        [afterAdAction] {
             currentFullscreenAd = GetFullscreenAd();
             currentAfterAdAction = afterAdAction;
             if (currentFullscreenAd) {

@@ -44,7 +44,7 @@ class TaviAdsClient : public eng::Component {
     static AdInfoPtr GetThumbAd();
     // Opens the full-screen overlay on top of the current scene; afterAdAction (if any) learns whether an ad
     // was shown: true once it closed, false at once when there was none.
-    static void ShowFullScreenAd(std::function<void(bool)> afterAdAction);
+    static void ShowFullScreenAd(const std::function<void(bool)>& afterAdAction);
     // Opens the confirm dialog for a thumbnail ad, unless one is open already.
     static void ConfirmThumbAd(AdInfoPtr adInfo);
 

@@ -440,7 +440,7 @@ std::shared_ptr<Texture> TextureFromBytes(std::string_view bytes, const std::str
     job->limits = limits;
     job->expected = *size;
     job->bytesKey = key;
-    return Arriving(name, *size, std::move(job));
+    return Arriving(name, *size, job);
 }
 
 std::shared_ptr<Texture> TextureFromDataFile(const std::string& path, ImageSize expected, std::string& error,
@@ -467,7 +467,7 @@ std::shared_ptr<Texture> TextureFromDataFile(const std::string& path, ImageSize 
     job->limits = limits;
     job->expected = expected;
     job->key = key;
-    return Arriving(path, expected, std::move(job));
+    return Arriving(path, expected, job);
 }
 
 bool PictureStillArriving(const Texture& t) {
