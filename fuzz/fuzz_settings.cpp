@@ -9,8 +9,8 @@
 #include "ads/network/AdUnits.h"
 #include "app/Registration.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/host/AdServices.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/AdServices.h"
 #include "platform/services/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "game/GameStates.h"
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 #include "platform/services/AudioSource.h"

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // The burst a pop leaves: turned at random, shrinks and fades, removes itself, with its sound.

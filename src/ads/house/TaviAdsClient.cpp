@@ -18,6 +18,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TypeBuilder.h"
 #include "platform/services/Files.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/ZipNames.h"
 #include "platform/services/ZipReader.h"

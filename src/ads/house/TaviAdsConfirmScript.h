@@ -1,6 +1,6 @@
 #pragma once
 #include "ads/house/AdInfo.h"
-#include "platform/render/EventSystem.h"
+#include "platform/input/EventSystem.h"
 #include "platform/render/UIText.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"

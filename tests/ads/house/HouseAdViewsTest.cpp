@@ -5,6 +5,7 @@
 #include "ads/house/TaviThumbAd.h"
 #include "core/ContantsScript.h"
 #include "game/BalloonSpawner.h"
+#include "platform/input/Input.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIButton.h"

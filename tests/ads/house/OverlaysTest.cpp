@@ -8,8 +8,8 @@
 #include "core/Overlays.h"
 #include "game/BalloonSpawner.h"
 #include "gate/GateScreens.h"
+#include "platform/render/TestAdNetwork.h"
 #include "platform/render/UIButton.h"
-#include "platform/services/TestAdNetwork.h"
 
 using nlohmann::json;
 

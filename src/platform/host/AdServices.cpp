@@ -1,10 +1,10 @@
-#include "platform/services/AdServices.h"
+#include "platform/host/AdServices.h"
 
+#include "platform/render/TestAdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/FileAnalytics.h"
 #include "platform/services/Files.h"
-#include "platform/services/TestAdNetwork.h"
 
 namespace eng {
 namespace {
