@@ -18,6 +18,32 @@ namespace eng {
 
 static Engine* gEngine = nullptr;
 
+namespace {
+// Marks the frame as running for as long as Step runs, however it is left.
+class FrameMark {
+public:
+    explicit FrameMark(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FrameMark() { flag_ = false; }
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Counts a walk over the objects outside a frame (a load, the quit, the end), however it is left.
+class WalkMark {
+public:
+    explicit WalkMark(int& depth) : depth_(depth) { ++depth_; }
+    ~WalkMark() { --depth_; }
+    WalkMark(const WalkMark&) = delete;
+    WalkMark& operator=(const WalkMark&) = delete;
+
+private:
+    int& depth_;
+};
+}  // namespace
+
 double GameClockNow() {
     return gEngine ? gEngine->GameTime() : 0;
 }
@@ -70,6 +96,7 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
     // Objects go with their OnDestroy, as with a scene unload; the app-quit calls belong to Shutdown.
+    WalkMark walking(walking_);
     for (auto& o : objects_)
         if (!o->Parent()) Destroy(o.get());
     DestroyMarked();
@@ -103,23 +130,13 @@ void Engine::ClearCover() {
     coverCleared_.Raise();
 }
 
-namespace {
-// Marks the frame as running for as long as Step runs, however it is left.
-class FrameMark {
-public:
-    explicit FrameMark(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FrameMark() { flag_ = false; }
-    FrameMark(const FrameMark&) = delete;
-    FrameMark& operator=(const FrameMark&) = delete;
-
-private:
-    bool& flag_;
-};
-}  // namespace
-
 void Engine::Step(float realDt) {
     if (inFrame_) {
         Debug::LogError("Step called from inside a frame; refused");
+        return;
+    }
+    if (walking_ > 0) {
+        Debug::LogError("Step called while the engine walks its objects (a load, the quit); refused");
         return;
     }
     FrameMark mark(inFrame_);
@@ -366,6 +383,16 @@ void Engine::Destroy(GameObject* object) {
     CollectDestroy(object, toDestroy_);
 }
 
+void Engine::Destroy(const ObjectHandle& object) {
+    if (!object.id) return;
+    GameObject* o = object.Get();
+    if (!o) {
+        Debug::LogError("Destroy of object " + std::to_string(object.id) + ", which is gone; refused");
+        return;
+    }
+    Destroy(o);
+}
+
 void Engine::DestroyNow(GameObject* o) {
     DeactivateComponents(*o);
     for (size_t k = 0; k < o->components_.size(); ++k) {
@@ -467,6 +494,17 @@ int Engine::SendMessage(GameObject* object, const std::string& operation, const 
     return reached;
 }
 
+int Engine::SendMessage(const ObjectHandle& object, const std::string& operation, const MessageArg& arg) {
+    if (!object.id) return 0;
+    GameObject* o = object.Get();
+    if (!o) {
+        Debug::LogError("message " + operation + " to object " + std::to_string(object.id) +
+                        ", which is gone; refused");
+        return 0;
+    }
+    return SendMessage(o, operation, arg);
+}
+
 // ---- scenes ----
 
 void Engine::LoadScene(const std::string& name, bool additive) {
@@ -492,6 +530,12 @@ bool Engine::LoadSceneNow(const std::string& name, bool additive) {
                         "\") called during a frame; refused (LoadScene loads it next frame)");
         return false;
     }
+    if (walking_ > 0) {
+        Debug::LogError("LoadSceneNow(\"" + name +
+                        "\") called while the engine walks its objects (a load, the quit); refused (LoadScene "
+                        "loads it next frame)");
+        return false;
+    }
     return DoLoad(name, additive);
 }
 
@@ -502,6 +546,7 @@ void Engine::ApplyPendingLoads() {
 }
 
 bool Engine::DoLoad(const std::string& name, bool additive) {
+    WalkMark walking(walking_);
     BuiltObjects built;
     auto code = codeScenes_.find(name);
     if (code == codeScenes_.end()) {
@@ -597,6 +642,7 @@ void Engine::RemoveSceneLoaded(int id) {
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    WalkMark walking(walking_);
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         for (size_t k = 0; k < o->components_.size(); ++k)

@@ -56,6 +56,9 @@ public:
     GameObject* CreateObject(const std::string& name);
     GameObject* Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation);
     void Destroy(GameObject* object);  // at the end of the frame, with its children
+    // The same through a handle, for an object kept past the frame it was found in: a handle whose object is
+    // gone is refused with an error line (an empty handle is no object and does nothing).
+    void Destroy(const ObjectHandle& object);
     GameObject* FindById(ObjectId id) const;
     GameObject* Find(std::string_view name) const;  // active objects only; "A/B" walks children
     GameObject* FindWithTag(std::string_view tag) const;
@@ -72,6 +75,14 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     // Calls the operation of that name on every component of the object that has one; returns how many.
     int SendMessage(GameObject* object, const std::string& operation, const MessageArg& arg = {});
+    int SendMessage(const ObjectHandle& object, const std::string& operation, const MessageArg& arg = {});
+    // Handle forms of the lookups, for a caller that keeps what it found past this frame; empty when none.
+    ObjectHandle FindHandle(std::string_view name) const { return ObjectHandle(Find(name)); }
+    ObjectHandle FindHandleWithTag(std::string_view tag) const { return ObjectHandle(FindWithTag(tag)); }
+    // The world is locked while the engine walks its objects and calls their components: a frame, a load, the
+    // app's quit, the engine's end. What would free or replace the objects under that walk (a load now, a
+    // frame stepped) is refused then, with an error line, in every build.
+    bool Locked() const { return inFrame_ || walking_ > 0; }
 
     // Time.
     float timeScale = 1;
@@ -290,6 +301,7 @@ private:
     long long frame_ = 0;
     bool quitRequested_ = false, shutDown_ = false, suspended_ = false;
     bool inFrame_ = false;  // Step is running: nothing may free what it walks
+    int walking_ = 0;       // a load, the quit or the engine's end walks the objects (outside a frame)
     long long fixedNow_ = 0;
     bool hasFixedNow_ = false;
     bool presented_ = false;
