@@ -52,7 +52,9 @@ public:
     // the platform's events and nothing else, no game time passes, preferences were saved on the way out.
     bool Suspended() const { return suspended_; }
 
-    // Objects. Made objects belong to the active scene (or the scene being loaded).
+    // Objects. Made objects belong to the active scene (or the scene being loaded). What these calls hand out
+    // is for use within the frame; a caller that keeps an object past it keeps an ObjectHandle (made from the
+    // object), which is empty once the object is gone.
     GameObject* CreateObject(const std::string& name);
     GameObject* Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation);
     void Destroy(GameObject* object);  // at the end of the frame, with its children
@@ -75,10 +77,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     // Calls the operation of that name on every component of the object that has one; returns how many.
     int SendMessage(GameObject* object, const std::string& operation, const MessageArg& arg = {});
+    // Through a handle kept past the frame: refused with an error line when its object is gone.
     int SendMessage(const ObjectHandle& object, const std::string& operation, const MessageArg& arg = {});
-    // Handle forms of the lookups, for a caller that keeps what it found past this frame; empty when none.
-    ObjectHandle FindHandle(std::string_view name) const { return ObjectHandle(Find(name)); }
-    ObjectHandle FindHandleWithTag(std::string_view tag) const { return ObjectHandle(FindWithTag(tag)); }
     // The world is locked while the engine walks its objects and calls their components: a frame, a load, the
     // app's quit, the engine's end. What would free or replace the objects under that walk (a load now, a
     // frame stepped) is refused then, with an error line, in every build.
