@@ -174,6 +174,23 @@ TEST_F(ModeButtonTest, PlainButtonsStartAGameWithWhatTheFlagsHoldAndMakeNoSound)
     EXPECT_TRUE(GameManager::isChallengeMode);
 }
 
+// The six share one piece; a scene file still names each by its own class name and gets a working button.
+TEST_F(ModeButtonTest, EveryPlainButtonWorksUnderTheNameASceneFileGivesIt) {
+    for (const ButtonCase& c : kPlainButtons) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadJsonScene("Level", std::string(R"({"objects": [
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+            {"name": "button", "components": [{"type": "BoxCollider2D"}, {"type": ")") +
+                                               c.name + R"("}]}]})"));
+        Step();
+        GameObject* button = engine().Find("button");
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->GetComponent(c.name), nullptr);
+        Tap(button);
+        EXPECT_EQ(engine().ActiveSceneName(), "Main");
+    }
+}
+
 TEST_F(ModeButtonTest, EasyAfterAChallengeGameIsARegularGame) {
     Tap(Menu(kGuardedButtons[4]));  // challenge
     ASSERT_TRUE(BalloonSpawner::isChallangeMode);
