@@ -139,7 +139,8 @@ void BalloonController<Self>::DestroyObjectsWithTag(const std::string& tag) {
 
 template <class Self>
 void BalloonController<Self>::SetMusicState(bool state) {
-    if (auto* source = GetGameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
+    eng::GameObject& self = GetGameObject();
+    if (auto* source = self.GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
 }
 
 template <class Self>
