@@ -2,9 +2,9 @@
 #include "game/BalloonController.h"
 #include "platform/runtime/EnumNames.h"
 
-// A second game controller with its own state, built as a near copy of BalloonSpawner: no music, nothing
-// hidden in endless mode, score and lives always shown, and a game that always ends with the third lost
-// life. Nothing else addresses it; a scene may carry it in place of the main controller.
+// A second game controller with its own state, playing the same game as BalloonSpawner but with no music,
+// nothing hidden in endless mode, score and lives always shown, and a game that always ends with the third
+// lost life. Nothing else addresses it; a scene may carry it in place of the main controller.
 class BalloonSpawnerEndless : public BalloonController<BalloonSpawnerEndless> {
     SKY_COMPONENT(BalloonSpawnerEndless)
 
