@@ -41,13 +41,13 @@ void TaviAdsConfirmScript::DownloadApp() {
     // A child's tap must not leave the app: the link goes through the parental gate, which this dialog gives
     // the screen to. A gate shut by a wrong answer says so, and the dialog stays for its other button.
     if (GateScreens::ShutFor() > 0) {
-        GateScreens::OpenGate("None", std::nullopt, false);
+        GateScreens::OpenGate(GateRequest::ToLink(std::nullopt, false));
         return;
     }
     std::optional<std::string> link;
     if (adInfo) link = adInfo->adUrl;
     CloseDialog();
-    GateScreens::OpenGate("None", link, true);
+    GateScreens::OpenGate(GateRequest::ToLink(link, true));
 }
 
 void TaviAdsConfirmScript::CloseDialog() {

@@ -52,13 +52,13 @@ void TaviFullScreenAd::AdClicked() {
     // A tap to make the ad go away must not leave the app: the link goes through the parental gate. A gate
     // shut by a wrong answer says so, and the ad stays until its close button.
     if (GateScreens::ShutFor() > 0) {
-        GateScreens::OpenGate("None", std::nullopt, false);
+        GateScreens::OpenGate(GateRequest::ToLink(std::nullopt, false));
         return;
     }
     std::optional<std::string> link;
     if (adInfo) link = adInfo->adUrl;
     CloseAd();
-    GateScreens::OpenGate("None", link, true);
+    GateScreens::OpenGate(GateRequest::ToLink(link, true));
 }
 
 void TaviFullScreenAd::Close(bool shown) {
