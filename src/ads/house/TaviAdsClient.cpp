@@ -19,27 +19,19 @@
 #include "platform/runtime/TypeBuilder.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/Settings.h"
 #include "platform/services/ZipNames.h"
 #include "platform/services/ZipReader.h"
-
-std::deque<AdInfoPtr> TaviAdsClient::thumbAds;
-std::deque<AdInfoPtr> TaviAdsClient::fullscreenAds;
-AdInfoPtr TaviAdsClient::currentFullscreenAd;
-std::function<void(bool)> TaviAdsClient::currentAfterAdAction;
-AdInfoPtr TaviAdsClient::currentThumbAd;
-eng::Event<> TaviAdsClient::TaviAdsRefresh;
 
 namespace {
 
 const char* const kServicePath = "/ads/Services/ServicesHandler.ashx?Action=GetAdvertByAppID&id=";
 const char* const kCheckTimeKey = PrefKeys::LastCheckTime;
 
-// The last problem found in Ads.json: the same damaged file is reported once, not at every look.
-std::string lastCatalogueProblem;
-
 void CatalogueProblem(const std::string& problem) {
-    if (problem == lastCatalogueProblem) return;
-    lastCatalogueProblem = problem;
+    std::string& last = HouseAdStore::Get().lastCatalogueProblem;
+    if (problem == last) return;
+    last = problem;
     eng::Debug::LogError("Ads.json gives no ads: " + problem);
 }
 
@@ -59,12 +51,13 @@ std::deque<AdInfoPtr> ReadCatalogue(AdType type, bool& fileExists) {
         CatalogueProblem(problem);
         return {};
     }
-    lastCatalogueProblem.clear();
+    HouseAdStore::Get().lastCatalogueProblem.clear();
     return std::move(*ads);
 }
 
 void RaiseRefreshIfHeard() {
-    if (TaviAdsClient::TaviAdsRefresh.ListenerCount() > 0) TaviAdsClient::TaviAdsRefresh.Raise();
+    eng::Event<>& refresh = TaviAdsClient::TaviAdsRefresh();
+    if (refresh.ListenerCount() > 0) refresh.Raise();
 }
 
 // Files of the data folder that the game itself keeps, with the names it writes them through ("prefs.json.tmp"),
@@ -95,8 +88,10 @@ std::string ZipIdentity(const std::string& zipPath) {
            std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
 }
 
+}  // namespace
+
 // One catalogue being stored and unpacked on the worker; the main thread takes its outcome in a later frame.
-struct UnpackJob : eng::BackgroundJob {
+struct HouseAdUnpacking : eng::BackgroundJob {
     // In: the downloaded body (empty when the stored Ads.zip is unpacked again) and where it goes.
     std::string body;
     bool fresh = false;
@@ -108,11 +103,10 @@ struct UnpackJob : eng::BackgroundJob {
     std::vector<std::string> errors;  // for the log, in order
 };
 
-// The one unpacking under way or waiting to be taken, whichever client started it.
-std::shared_ptr<UnpackJob> unpacking;
+namespace {
 
 // Stores and unpacks on the worker: nothing here touches the engine.
-void RunUnpack(UnpackJob& job) {
+void RunUnpack(HouseAdUnpacking& job) {
     std::string zipPath = eng::Files::Join(job.dataDir, "Ads.zip");
     if (job.fresh && !eng::Files::WriteAtomic(zipPath, job.body)) {
         job.errors.push_back("cannot write " + zipPath + ": the catalogue is not updated");
@@ -141,7 +135,7 @@ void TaviAdsClient::Start() {
 }
 
 bool TaviAdsClient::IsUnpacking() {
-    return unpacking != nullptr;
+    return HouseAdStore::Get().unpacking != nullptr;
 }
 
 std::string TaviAdsClient::CheckTimeText(long long epochSeconds) {
@@ -180,24 +174,26 @@ std::optional<long long> TaviAdsClient::ReadCheckTime(const std::string& text) {
 }
 
 void TaviAdsClient::ResetStatics() {
-    thumbAds.clear();
-    fullscreenAds.clear();
-    currentFullscreenAd.reset();
-    currentAfterAdAction = nullptr;
-    currentThumbAd.reset();
-    TaviAdsRefresh.Clear();
-    lastCatalogueProblem.clear();
-    unpacking.reset();
+    if (!eng::Engine::Exists()) return;  // the store goes with its engine
+    HouseAdStore& store = HouseAdStore::Get();
+    store.thumbAds.clear();
+    store.fullscreenAds.clear();
+    store.currentFullscreenAd.reset();
+    store.currentAfterAdAction = nullptr;
+    store.currentThumbAd.reset();
+    store.refresh.Clear();
+    store.lastCatalogueProblem.clear();
+    store.unpacking.reset();
 }
 
 void TaviAdsClient::StartUnpack(std::string body, long long finishedAt, const eng::HttpValidators& validators) {
-    auto job = std::make_shared<UnpackJob>();
+    auto job = std::make_shared<HouseAdUnpacking>();
     job->validators = validators;
     job->fresh = !body.empty() || finishedAt != 0;
     job->body = std::move(body);
     job->dataDir = eng::Engine::Instance().DataDir();
     job->finishedAt = finishedAt;
-    unpacking = job;
+    HouseAdStore::Get().unpacking = job;
     eng::BackgroundWork::Run(job, [job] { RunUnpack(*job); });
 }
 
@@ -212,6 +208,7 @@ bool TaviAdsClient::StoredArchiveNewer() {
 }
 
 void TaviAdsClient::TakeUnpacked() {
+    auto& unpacking = HouseAdStore::Get().unpacking;
     if (!unpacking || !unpacking->Finished()) return;
     auto job = std::move(unpacking);
     for (const auto& e : job->errors) eng::Debug::LogError(e);
@@ -249,30 +246,21 @@ void TaviAdsClient::CheckForUpdates() {
             eng::Debug::Log(std::string(kCheckTimeKey) + " \"" + stored +
                             "\" is not a date and time: the catalogue is due");
     }
-    if (unpacking) {
+    if (HouseAdStore::Get().unpacking) {
         // A catalogue has just arrived and is being unpacked: it is this start's catalogue.
     } else if (StoredArchiveNewer()) {
         // A run ended while it unpacked: the whole archive beside the catalogue is unpacked again, not fetched.
         eng::Debug::Log("Ads.zip was not unpacked whole: unpacking it again");
         StartUnpack("", 0, {});
     } else if (24.0 - elapsedHours <= 0) {
-        const auto& settings = engine.Settings();
-        std::string baseUrl, appId = TaviAdsAppId;
-        auto houseAds = settings.find("houseAds");
-        if (houseAds != settings.end() && houseAds->is_object()) {
-            auto b = houseAds->find("baseUrl");
-            if (b != houseAds->end() && b->is_string())
-                baseUrl = b->get<std::string>();
-            else if (b != houseAds->end())
-                eng::Debug::LogError("setting houseAds.baseUrl is not a text");
-            auto a = houseAds->find("appId");
-            if (appId.empty() && a != houseAds->end() && a->is_string())
-                appId = a->get<std::string>();
-            else if (a != houseAds->end() && !a->is_string())
-                eng::Debug::LogError("setting houseAds.appId is not a text");
-        } else if (houseAds != settings.end()) {
-            eng::Debug::LogError("setting houseAds is not an object");
-        }
+        using eng::SettingsFile::Found;
+        auto base = eng::SettingsFile::ReadText(engine.Settings(), "houseAds", "baseUrl");
+        auto id = eng::SettingsFile::ReadText(engine.Settings(), "houseAds", "appId");
+        if (base.found == Found::sectionNotObject) eng::Debug::LogError("setting houseAds is not an object");
+        if (base.found == Found::wrongKind) eng::Debug::LogError("setting houseAds.baseUrl is not a text");
+        if (id.found == Found::wrongKind) eng::Debug::LogError("setting houseAds.appId is not a text");
+        std::string baseUrl = base.value.value_or(""), appId = TaviAdsAppId;
+        if (appId.empty()) appId = id.value.value_or("");
         if (baseUrl.empty() || appId.empty()) {
             eng::Debug::LogOnce(
                 "house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
@@ -281,9 +269,10 @@ void TaviAdsClient::CheckForUpdates() {
             www = engine.GetHttp().Get(baseUrl + kServicePath + appId, CatalogueValidators::ForCheck(engine.DataDir()));
         }
     }
-    if (TaviAdsRefresh.ListenerCount() > 0) {
-        TaviAdsRefresh.Raise();
-        eng::Debug::Log("TaviAdsRefresh Listener Count = " + std::to_string(TaviAdsRefresh.ListenerCount()));
+    eng::Event<>& refresh = TaviAdsRefresh();
+    if (refresh.ListenerCount() > 0) {
+        refresh.Raise();
+        eng::Debug::Log("TaviAdsRefresh Listener Count = " + std::to_string(refresh.ListenerCount()));
     } else {
         eng::Debug::Log("No Tavi Ads Event Listeners");
     }
@@ -296,6 +285,8 @@ void TaviAdsClient::Update() {
     isDownloading = false;
     if (!request->error.empty()) {
         eng::Debug::Log("Error while downloading ads = " + request->error);
+        // The promise is the next start's to keep: a client asks once when it starts, so that a failing service
+        // is not asked again and again while the child plays; the stored time is still the last success's.
         eng::Debug::Log("Will try again to download ads in 10 mins");
         RaiseRefreshIfHeard();
         return;
@@ -366,6 +357,7 @@ bool TaviAdsClient::UnpackInto(const std::string& zipPath, const std::string& da
 }
 
 AdInfoPtr TaviAdsClient::GetThumbAd() {
+    std::deque<AdInfoPtr>& thumbAds = HouseAdStore::Get().thumbAds;
     if (thumbAds.empty()) PopulateThumbAdList();
     if (thumbAds.empty()) {
         eng::Debug::Log("No thumb ad available");
@@ -377,6 +369,7 @@ AdInfoPtr TaviAdsClient::GetThumbAd() {
 }
 
 AdInfoPtr TaviAdsClient::GetFullscreenAd() {
+    std::deque<AdInfoPtr>& fullscreenAds = HouseAdStore::Get().fullscreenAds;
     if (fullscreenAds.empty()) PopulateFullscreenAdList();
     if (fullscreenAds.empty()) return nullptr;
     AdInfoPtr ad = std::move(fullscreenAds.front());
@@ -387,27 +380,28 @@ AdInfoPtr TaviAdsClient::GetFullscreenAd() {
 void TaviAdsClient::PopulateThumbAdList() {
     bool exists = false;
     auto ads = ReadCatalogue(AdType::Thumb, exists);
-    if (exists) thumbAds = std::move(ads);
+    if (exists) HouseAdStore::Get().thumbAds = std::move(ads);
 }
 
 void TaviAdsClient::PopulateFullscreenAdList() {
     bool exists = false;
     auto ads = ReadCatalogue(AdType::Fullscreen, exists);
-    if (exists) fullscreenAds = std::move(ads);
+    if (exists) HouseAdStore::Get().fullscreenAds = std::move(ads);
 }
 
 void TaviAdsClient::ShowFullScreenAd(std::function<void(bool)> afterAdAction) {
     // Another overlay up: the ad waits for it, and goes untold to the caller as not shown if its screen goes.
     Overlays::Show(
         [afterAdAction] {
-            currentFullscreenAd = GetFullscreenAd();
-            currentAfterAdAction = afterAdAction;
-            if (currentFullscreenAd) {
+            HouseAdStore& store = HouseAdStore::Get();
+            store.currentFullscreenAd = GetFullscreenAd();
+            store.currentAfterAdAction = afterAdAction;
+            if (store.currentFullscreenAd) {
                 eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
                 return;
             }
             eng::Debug::Log("No fullscreen ad available");
-            currentAfterAdAction = nullptr;
+            store.currentAfterAdAction = nullptr;
             if (afterAdAction) afterAdAction(false);
         },
         [afterAdAction] {
@@ -416,12 +410,13 @@ void TaviAdsClient::ShowFullScreenAd(std::function<void(bool)> afterAdAction) {
 }
 
 void TaviAdsClient::ConfirmThumbAd(AdInfoPtr adInfo) {
-    if (currentThumbAd || !adInfo) return;
-    currentThumbAd = std::move(adInfo);
+    AdInfoPtr& current = HouseAdStore::Get().currentThumbAd;
+    if (current || !adInfo) return;
+    current = std::move(adInfo);
     // Dropped with its screen: the view that asked is gone, and the menus must take taps again.
     Overlays::Show([] { eng::Engine::Instance().LoadScene("TaviAdsConfirm", true); },
                    [] {
-                       currentThumbAd.reset();
+                       HouseAdStore::Get().currentThumbAd.reset();
                        BalloonSpawner::currentState = GameStates::Playing;
                    });
 }

@@ -107,11 +107,11 @@ TEST_F(HouseAdsTest, OnlyEntriesThatReadAsTypeOneAreThumbnails) {
     ads.push_back(missing);
     StoreCatalogue(ads);
     EXPECT_EQ(TakeThumbNames(4), (std::vector<std::string>{"type \"1\"", "type \" 1 \"", "type 1", "type \"1\""}));
-    EXPECT_EQ(TaviAdsClient::thumbAds.size(), 2u);
+    EXPECT_EQ(TaviAdsClient::thumbAds().size(), 2u);
     auto big = std::make_shared<json>(Entry(1, "wide"));
     (*big)["ImageWidth"] = "99999999999";
     StoreCatalogue(json::array({*big}));
-    TaviAdsClient::thumbAds.clear();
+    TaviAdsClient::thumbAds().clear();
     EXPECT_EQ(TaviAdsClient::GetThumbAd()->width, 0) << "a width beyond 32 bits reads as 0";
 }
 
@@ -173,6 +173,35 @@ TEST_F(HouseAdsTest, FailedAndDamagedDownloads) {
         EXPECT_NE(ReadText(dataDir + "/Ads.json").find("Old"), std::string::npos);
         EXPECT_FALSE(fs::exists(dataDir + "/Ads.json.tmp"));
     }
+}
+
+// "Will try again to download ads in 10 mins" is kept by the next start, not by the running client: it asks
+// once a start, so a failing service is not asked again and again while the child plays. Twenty minutes of game
+// time after a failure no request has followed; a new start asks at once, and a good answer is taken.
+TEST_F(HouseAdsTest, AFailedDownloadIsTriedAgainAtTheNextStartOnly) {
+    TempDir catalogue;
+    ServeCatalogue(catalogue.Path(), json::array({Entry(1, "A")}));
+    {
+        AdService failing({"--catalogue", catalogue.Path(), "--fault", "500"});
+        UseService(failing.Url());
+        engine().SetNow(kNow);
+        ASSERT_TRUE(LoadClientScene(View("V", 0)));
+        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+        EXPECT_TRUE(Logged("info: Will try again to download ads in 10 mins"));
+        dt = 0.25f;
+        StepSeconds(20 * 60);
+        EXPECT_FALSE(Client()->isDownloading);
+        EXPECT_EQ(failing.Requests(), 1);
+        EXPECT_TRUE(Stored().empty());
+    }
+    AdService service({"--catalogue", catalogue.Path()});
+    Restart();
+    UseService(service.Url());
+    engine().SetNow(kNow + 20 * 60);
+    ASSERT_TRUE(LoadClientScene(View("V", 0)));
+    ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading && !TaviAdsClient::IsUnpacking(); }));
+    EXPECT_EQ(service.Requests(), 1);
+    EXPECT_EQ(ViewAd(engine(), "V"), "A");
 }
 
 // An archive from a hostile server: names that climb out, absolute names, links, the game's own files and
