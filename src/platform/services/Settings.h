@@ -30,8 +30,8 @@ void SayError(std::string_view line);  // an error line
 
 template <class T>
 struct Setting {
-    std::optional<T> value;                // when found is Found::value
-    Found found = Found::missing;          //
+    std::optional<T> value;  // when found is Found::value
+    Found found = Found::missing;
     const nlohmann::json* held = nullptr;  // what the settings hold there (the section, when not an object)
 
     // The house rule: a missing setting turns its feature off and is said once (`missing`); one of the wrong
@@ -42,6 +42,7 @@ struct Setting {
         return value;
     }
 };
+
 // A top-level value of that name.
 Setting<bool> ReadFlag(const nlohmann::json& settings, std::string_view name);
 // A section: an object of values.

@@ -204,6 +204,19 @@ TEST_F(HouseAdsTest, AFailedDownloadIsTriedAgainAtTheNextStartOnly) {
     EXPECT_EQ(ViewAd(engine(), "V"), "A");
 }
 
+// The house-ad store lives with the engine: a new run reads the catalogue afresh, from its first ad, and no
+// dialog of the last run stands in the way of a new one.
+TEST_F(HouseAdsTest, ANewRunStartsWithAnEmptyStore) {
+    StoreCatalogue(json::array({Entry(1, "A"), Entry(1, "B"), Entry(1, "C")}));
+    EXPECT_EQ(TakeThumbNames(1), std::vector<std::string>{"A"});
+    TaviAdsClient::currentThumbAd() = TaviAdsClient::GetThumbAd();  // B, as while its dialog is open
+    EXPECT_EQ(TaviAdsClient::thumbAds().size(), 1u);
+    Restart();
+    EXPECT_FALSE(TaviAdsClient::currentThumbAd());
+    EXPECT_TRUE(TaviAdsClient::thumbAds().empty());
+    EXPECT_EQ(TakeThumbNames(2), (std::vector<std::string>{"A", "B"}));
+}
+
 // An archive from a hostile server: names that climb out, absolute names, links, the game's own files and
 // control characters. Nothing lands outside the data folder, the game's files stay, the rest unpacks.
 TEST_F(HouseAdsTest, HostileArchiveWritesNothingOutsideTheDataFolder) {
