@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/house/Catalogue.h"
+#include "ads/house/CatalogueUnpacking.h"
 #include "ads/house/CatalogueValidators.h"
 #include "core/Overlays.h"
 #include "core/PrefKeys.h"
@@ -20,8 +21,6 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
-#include "platform/services/ZipNames.h"
-#include "platform/services/ZipReader.h"
 
 namespace {
 
@@ -58,67 +57,6 @@ std::deque<AdInfoPtr> ReadCatalogue(AdType type, bool& fileExists) {
 void RaiseRefreshIfHeard() {
     eng::Event<>& refresh = TaviAdsClient::TaviAdsRefresh();
     if (refresh.ListenerCount() > 0) refresh.Raise();
-}
-
-// Files of the data folder that the game itself keeps, with the names it writes them through ("prefs.json.tmp"),
-// keeps copies and damaged files under ("prefs.json.bak", "prefs.json.damaged") and marks the unpacked archive
-// with ("Ads.zip.unpacked"); and the unpacking's own temporaries in every folder. An archive must not replace,
-// shadow or take any of them: a folder named "prefs.json.tmp" makes every later save fail. Names are compared
-// normalised ("./prefs.json" is "prefs.json").
-bool IsGameFile(const std::string& path) {
-    std::string first = path.substr(0, path.find('/'));
-    for (const std::string own : {"prefs.json", "Ads.zip", "analytics.jsonl"})
-        if (first == own || first.rfind(own + ".", 0) == 0) return true;
-    for (size_t start = 0; start < path.size();) {
-        if (path.compare(start, 11, ".unpacking-") == 0) return true;
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return false;
-}
-
-const char* const kUnpackedMark = "Ads.zip.unpacked";
-
-// What tells one stored Ads.zip from another: the mark beside a whole unpacking holds it.
-std::string ZipIdentity(const std::string& zipPath) {
-    struct stat st {};
-    if (::stat(zipPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
-}
-
-}  // namespace
-
-// One catalogue being stored and unpacked on the worker; the main thread takes its outcome in a later frame.
-struct HouseAdUnpacking : eng::BackgroundJob {
-    // In: the downloaded body (empty when the stored Ads.zip is unpacked again) and where it goes.
-    std::string body;
-    bool fresh = false;
-    std::string dataDir;
-    long long finishedAt = 0;        // when the download finished; for a stored archive, when it was stored
-    eng::HttpValidators validators;  // of the download, kept once it is unpacked whole
-    // Out, read once Finished().
-    bool whole = false;
-    std::vector<std::string> errors;  // for the log, in order
-};
-
-namespace {
-
-// Stores and unpacks on the worker: nothing here touches the engine.
-void RunUnpack(HouseAdUnpacking& job) {
-    std::string zipPath = eng::Files::Join(job.dataDir, "Ads.zip");
-    if (job.fresh && !eng::Files::WriteAtomic(zipPath, job.body)) {
-        job.errors.push_back("cannot write " + zipPath + ": the catalogue is not updated");
-        return;
-    }
-    job.body.clear();
-    job.body.shrink_to_fit();
-    if (!TaviAdsClient::UnpackInto(zipPath, job.dataDir, job.errors)) return;
-    // Only a whole unpacking is marked: a run killed half-way finds the mark missing and unpacks again.
-    if (!eng::Files::WriteAtomic(eng::Files::Join(job.dataDir, kUnpackedMark), ZipIdentity(zipPath)))
-        job.errors.push_back("cannot mark Ads.zip as unpacked: it is unpacked again at the next start");
-    job.whole = true;
 }
 
 }  // namespace
@@ -194,17 +132,11 @@ void TaviAdsClient::StartUnpack(std::string body, long long finishedAt, const en
     job->dataDir = eng::Engine::Instance().DataDir();
     job->finishedAt = finishedAt;
     HouseAdStore::Get().unpacking = job;
-    eng::BackgroundWork::Run(job, [job] { RunUnpack(*job); });
+    eng::BackgroundWork::Run(job, [job] { CatalogueUnpacking::Run(*job); });
 }
 
 bool TaviAdsClient::StoredArchiveNewer() {
-    const std::string& dataDir = eng::Engine::Instance().DataDir();
-    std::string zipPath = eng::Files::Join(dataDir, "Ads.zip");
-    std::string identity = ZipIdentity(zipPath);
-    if (identity.empty()) return false;
-    std::string mark;
-    eng::Files::ReadChecked(eng::Files::Join(dataDir, kUnpackedMark), 256, mark);
-    return mark != identity;
+    return CatalogueUnpacking::StoredArchiveNewer(eng::Engine::Instance().DataDir());
 }
 
 void TaviAdsClient::TakeUnpacked() {
@@ -318,42 +250,7 @@ bool TaviAdsClient::Unpack(const std::string& zipPath) {
 
 bool TaviAdsClient::UnpackInto(const std::string& zipPath, const std::string& dataDir,
                                std::vector<std::string>& errors) {
-    eng::ZipExtractOptions options;
-    options.makeFolders = true;
-    options.files = {"Ads.json"};
-    // The catalogue goes in place last: whoever reads it finds its pictures there already.
-    options.placeLast = "Ads.json";
-    options.accept = [&errors](const eng::ZipEntry& entry) {
-        std::string shown = eng::PrintableName(entry.name);
-        std::printf("%s\n", shown.c_str());
-        if (!entry.refused.empty()) {
-            errors.push_back("archive entry " + shown + " left out: " + entry.refused);
-            return false;
-        }
-        if (IsGameFile(entry.path)) {
-            errors.push_back("archive entry " + shown + " left out: the game keeps a file of that name");
-            return false;
-        }
-        return true;
-    };
-    // Read from the stored file a piece at a time, each file unpacked to a fresh temporary and put in place.
-    auto result = eng::ExtractSafely(eng::ZipFilePath{zipPath}, dataDir, options);
-    std::fflush(stdout);
-    for (const auto& r : result.refused) errors.push_back("archive entry left out: " + eng::PrintableName(r));
-    if (!result.failedFolder.empty()) {
-        errors.push_back("cannot unpack Ads.zip: the folder " + eng::PrintableName(result.failedFolder) +
-                         " cannot be made");
-        return false;
-    }
-    if (!result.failedEntry.empty()) {
-        errors.push_back("cannot unpack Ads.zip: " + eng::PrintableName(result.failedEntry) + " cannot be written");
-        return false;
-    }
-    if (!result.error.empty()) {
-        errors.push_back("cannot unpack Ads.zip: " + result.error);
-        return false;
-    }
-    return true;
+    return CatalogueUnpacking::Into(zipPath, dataDir, errors);
 }
 
 AdInfoPtr TaviAdsClient::GetThumbAd() {
