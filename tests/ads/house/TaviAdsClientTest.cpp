@@ -217,6 +217,40 @@ TEST_F(HouseAdsTest, ANewRunStartsWithAnEmptyStore) {
     EXPECT_EQ(TakeThumbNames(2), (std::vector<std::string>{"A", "B"}));
 }
 
+// House-ad settings that give no service: each wrong one is an error line naming it, and nothing is downloaded.
+// An id given in the scene still leaves a wrong houseAds.appId said.
+TEST_F(HouseAdsTest, HouseAdSettingsOfTheWrongKindAreSaidAndDownloadNothing) {
+    struct Case {
+        json houseAds;
+        std::string sceneAppId;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {json("http://127.0.0.1:9"), "", {"error: setting houseAds is not an object"}},
+        {{{"baseUrl", 7}, {"appId", "app"}}, "", {"error: setting houseAds.baseUrl is not a text"}},
+        {{{"baseUrl", "http://127.0.0.1:9"}, {"appId", false}}, "", {"error: setting houseAds.appId is not a text"}},
+        {{{"baseUrl", 7}, {"appId", false}},
+         "app",
+         {"error: setting houseAds.baseUrl is not a text", "error: setting houseAds.appId is not a text"}},
+        {{{"appId", "app"}}, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.houseAds.dump());
+        Restart();
+        engine().SetSettings({{"houseAds", c.houseAds}});
+        engine().SetNow(kNow);
+        logs.clear();
+        ASSERT_TRUE(LoadJsonScene("Ads", R"({"objects": [{"name": "Client", "components": [
+            {"type": "TaviAdsClient", "TaviAdsAppId": ")" +
+                                             c.sceneAppId + R"("}]}]})"));
+        Step();
+        EXPECT_FALSE(Client()->isDownloading);
+        std::vector<std::string> errors;
+        for (const auto& l : logs)
+            if (l.rfind("error: ", 0) == 0) errors.push_back(l);
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
 // An archive from a hostile server: names that climb out, absolute names, links, the game's own files and
 // control characters. Nothing lands outside the data folder, the game's files stay, the rest unpacks.
 TEST_F(HouseAdsTest, HostileArchiveWritesNothingOutsideTheDataFolder) {
