@@ -28,6 +28,7 @@
 #include "platform/services/BoundedJson.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/Settings.h"
 #include "platform/services/VoiceChannel.h"
 
 #ifndef SKYPOP_ASSET_DIR
@@ -131,26 +132,10 @@ Engine::Engine(EngineOptions options)
 
 void Engine::SetSettings(Json s) {
     settings_ = std::move(s);
-    http_->options.caFile.clear();
-    auto voice = settings_.find("voice");
-    voice_->enabled = voice != settings_.end() && voice->is_boolean() && voice->get<bool>();
-    if (voice == settings_.end())
-        Debug::LogOnce("setting voice is not set: the game does not speak");
-    else if (!voice->is_boolean())
-        Debug::LogError("setting voice is not true or false: the game does not speak");
+    SettingsFile::DeviceSettings devices = SettingsFile::ReadDeviceSettings(settings_);
+    http_->options.caFile = devices.caFile;
+    voice_->enabled = devices.voice;
     if (!voice_->enabled) voice_->Hush();
-    auto http = settings_.find("http");
-    if (http == settings_.end()) return;
-    if (!http->is_object()) {
-        Debug::LogError("setting http is not an object: it is left out");
-        return;
-    }
-    auto ca = http->find("caFile");
-    if (ca == http->end()) return;
-    if (ca->is_string())
-        http_->options.caFile = ca->get<std::string>();
-    else
-        Debug::LogError("setting http.caFile is not a text: no extra certificate authorities are trusted");
 }
 
 Engine::~Engine() {
@@ -164,7 +149,8 @@ Engine::~Engine() {
     DestroyMarked();
     scheduler_.Clear();
     tweens_.Clear();
-    ForgetTemplates();  // while the engine is here for their objects to go
+    ForgetTemplates();                        // while the engine is here for their objects to go
+    while (!kept_.empty()) kept_.pop_back();  // what the game keeps may hold pictures of the devices below
     loader_.reset();
     http_.reset();
     assets_.reset();
