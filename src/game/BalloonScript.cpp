@@ -3,6 +3,7 @@
 #include "core/ContantsScript.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
+#include "game/PopBurst.h"
 #include "game/VoicePrompts.h"
 #include "game/cameraShake.h"
 #include "platform/render/Camera.h"
@@ -12,7 +13,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TweenManager.h"
 #include "platform/runtime/TypeBuilder.h"
-#include "ui/PopScript.h"
 
 void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
     t.Field("explosion", &BalloonScript::explosion)
@@ -185,7 +185,7 @@ void BalloonScript::WrongBalloonPopped() {
     eng::Tweens::Alpha(self, 0.2f, 0.1f, eng::Ease::Linear, [this] {
         // The burst's own chime says "well done"; a pop that costs a life must not sound like one.
         if (eng::GameObject* burst = MakeBurst(true))
-            if (auto* pop = burst->GetComponent<PopScript>()) pop->popSound = wrongPopAudio;
+            if (auto* pop = burst->GetComponent<PopBurst>()) pop->SetPopSound(wrongPopAudio);
         if (category == BalloonCategory::simple)
             if (BalloonSpawner* controller = BalloonSpawner::Main()) controller->AddLives(-1);
     });

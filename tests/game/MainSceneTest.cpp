@@ -80,7 +80,6 @@ TEST_F(MainSceneTest, TheHudSitsOnPlatesInTheTopCornersOfScreensOfEveryShape) {
         for (auto& t : controller->balloon)
             balloonOrder =
                 std::max(balloonOrder, TemplateInfo::ComponentData(t, "SpriteRenderer")->value("sortingOrder", 0));
-        Bounds hud{view.max, view.min};
         for (Group* g : {&score, &lives, &target}) {
             SCOPED_TRACE(g->plate);
             GameObject* plate = engine().Find(g->plate);

@@ -16,6 +16,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Files.h"
+#include "platform/services/Settings.h"
 
 #ifndef SKYPOP_ASSET_DIR
 #define SKYPOP_ASSET_DIR "assets"
@@ -65,26 +66,10 @@ std::string Engine::DefaultAssetDir() {
 
 void Engine::SetSettings(Json s) {
     settings_ = std::move(s);
-    http_->options.caFile.clear();
-    auto voice = settings_.find("voice");
-    voice_->enabled = voice != settings_.end() && voice->is_boolean() && voice->get<bool>();
-    if (voice == settings_.end())
-        Debug::LogOnce("setting voice is not set: the game does not speak");
-    else if (!voice->is_boolean())
-        Debug::LogError("setting voice is not true or false: the game does not speak");
+    SettingsFile::DeviceSettings devices = SettingsFile::ReadDeviceSettings(settings_);
+    http_->options.caFile = devices.caFile;
+    voice_->enabled = devices.voice;
     if (!voice_->enabled) voice_->Hush();
-    auto http = settings_.find("http");
-    if (http == settings_.end()) return;
-    if (!http->is_object()) {
-        Debug::LogError("setting http is not an object: it is left out");
-        return;
-    }
-    auto ca = http->find("caFile");
-    if (ca == http->end()) return;
-    if (ca->is_string())
-        http_->options.caFile = ca->get<std::string>();
-    else
-        Debug::LogError("setting http.caFile is not a text: no extra certificate authorities are trusted");
 }
 
 AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {

@@ -102,7 +102,8 @@ Engine::~Engine() {
     DestroyMarked();
     scheduler_.Clear();
     tweens_.Clear();
-    ForgetTemplates();  // while the engine is here for their objects to go
+    ForgetTemplates();                        // while the engine is here for their objects to go
+    while (!kept_.empty()) kept_.pop_back();  // what the game keeps may hold pictures of the devices below
     loader_.reset();
     host_.reset();  // the devices, in the order they must go
     if (gEngine == this) gEngine = nullptr;

@@ -307,6 +307,26 @@ private:
     bool presented_ = false;
     bool startDue_ = false;              // a component became active since the frame's Start step
     std::vector<double> framesAskedAt_;  // RequestFrameAt, in real time
+
+public:
+    // One object of each type that the engine keeps for the game's run: made on first use, gone with the
+    // engine (before its devices, newest first), so that a new run starts without what the last one held.
+    template <class T>
+    T& Keep() {
+        for (auto& k : kept_)
+            if (k.type == &kKeptType<T>) return *static_cast<T*>(k.object.get());
+        kept_.push_back({&kKeptType<T>, std::make_shared<T>()});
+        return *static_cast<T*>(kept_.back().object.get());
+    }
+
+private:
+    template <class T>
+    static constexpr char kKeptType = 0;  // its address tells the types apart
+    struct Kept {
+        const char* type;
+        std::shared_ptr<void> object;
+    };
+    std::vector<Kept> kept_;
 };
 
 }  // namespace eng

@@ -60,7 +60,7 @@ protected:
                 TaviAdsClient::ShowFullScreenAd(nullptr);
                 break;
             case Kind::Gate:
-                GateScreens::OpenGate("None", std::string("https://apps.example.com/app/id1"), false);
+                GateScreens::OpenGate(GateRequest::ToLink("https://apps.example.com/app/id1", false));
                 break;
             case Kind::Dialog:
                 TaviAdsClient::ConfirmThumbAd(TaviAdsClient::GetThumbAd());
