@@ -79,10 +79,6 @@ public:
     int SendMessage(GameObject* object, const std::string& operation, const MessageArg& arg = {});
     // Through a handle kept past the frame: refused with an error line when its object is gone.
     int SendMessage(const ObjectHandle& object, const std::string& operation, const MessageArg& arg = {});
-    // The world is locked while the engine walks its objects and calls their components: a frame, a load, the
-    // app's quit, the engine's end. What would free or replace the objects under that walk (a load now, a
-    // frame stepped) is refused then, with an error line, in every build.
-    bool Locked() const { return inFrame_ || walking_ > 0; }
 
     // Time.
     float timeScale = 1;
@@ -101,7 +97,8 @@ public:
     void LoadScene(int buildIndex, bool additive = false);
     void ReloadActiveScene();
     // Loads a scene now, outside the frame (start-up and tests); false with the error logged when it fails.
-    // From inside a frame it is refused with an error line: it would free the objects the frame walks.
+    // From inside a frame, a load or the quit it is refused with an error line: it would free the objects
+    // they walk.
     bool LoadSceneNow(const std::string& name, bool additive = false);
     std::string ActiveSceneName() const;
     // Changes with every load in place of the other scenes, a reload included: which screen this is.
@@ -301,7 +298,10 @@ private:
     long long frame_ = 0;
     bool quitRequested_ = false, shutDown_ = false, suspended_ = false;
     bool inFrame_ = false;  // Step is running: nothing may free what it walks
-    int walking_ = 0;       // a load, the quit or the engine's end walks the objects (outside a frame)
+    // A load, the quit or the engine's end walks the objects outside a frame. While it does, or a frame runs,
+    // the world is locked: what would free or replace the objects under the walk (a load now, a frame
+    // stepped) is refused with an error line, in every build.
+    int walking_ = 0;
     long long fixedNow_ = 0;
     bool hasFixedNow_ = false;
     bool presented_ = false;
