@@ -61,8 +61,8 @@ public:
 };
 
 // The floors above runtime as the frame sees them (platform/host makes the one implementation, with the
-// devices, in MakeHost). The engine keeps the order of the frame and calls these at its stages; each stage
-// is the same work, with the same log lines, as when it was written inline.
+// devices, in MakeHost). The engine keeps the order of the frame (Engine::Step) and calls these at its
+// stages, numbered as in that order.
 class Host : public SceneSource {
 public:
     ~Host() override = default;
@@ -92,10 +92,10 @@ public:
     virtual void ReleaseUnusedPictures() = 0;  // a scene went: what nothing shows any more is let go
     // 9. Draws and presents when the frame would show something new; true when it did.
     virtual bool DrawIfChanged() = 0;
-    virtual void ForceRedraw() = 0;
+    virtual void ForceRedraw() = 0;  // what the screen shows is gone: the next draw happens even if unchanged
     // Work in flight that a finished frame must poll for (web requests).
     virtual bool RequestsPending() const = 0;
-    virtual void WaitForEvent(double seconds) = 0;
+    virtual void WaitForEvent(double seconds) = 0;  // between frames: until a platform event, at most seconds
 };
 
 // The one factory of devices (platform/host/MakeHost.cpp): the backend asked for (or an off-screen one), the
