@@ -8,9 +8,10 @@
 #include "FuzzSupport.h"
 #include "ads/network/AdUnits.h"
 #include "app/Registration.h"
+#include "core/SettingText.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/host/AdServices.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/AdServices.h"
 #include "platform/services/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)eng::SettingsFile::Text(*settings, section, key);
             (void)eng::SettingsFile::Integer(*settings, section, key);
             (void)eng::SettingsFile::Flag(*settings, section, key);
+            (void)eng::SettingsFile::ReadNumber(*settings, section, key);
+            (void)SettingText(section, key);
         }
+    (void)eng::SettingsFile::ReadFlag(*settings, "voice");
     engine->SetSettings(*settings);
     eng::InstallAdServices(*engine);
     (void)AdUnits::Banner();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 

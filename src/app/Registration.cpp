@@ -7,7 +7,7 @@
 #include "game/GameComponents.h"
 #include "gate/GateComponents.h"
 #include "menus/MenuComponents.h"
-#include "platform/runtime/EngineComponents.h"
+#include "platform/host/EngineComponents.h"
 #include "ui/UiComponents.h"
 
 void RegisterEverything() {

@@ -11,13 +11,14 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/host/Dump.h"
 #include "platform/input/BoxCollider2D.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIRect.h"
 #include "platform/runtime/BackgroundWork.h"
-#include "platform/runtime/Dump.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/HttpClient.h"

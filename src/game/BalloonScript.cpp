@@ -3,6 +3,7 @@
 #include "core/ContantsScript.h"
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
+#include "game/PopBurst.h"
 #include "game/VoicePrompts.h"
 #include "game/cameraShake.h"
 #include "platform/render/Camera.h"
@@ -12,7 +13,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TweenManager.h"
 #include "platform/runtime/TypeBuilder.h"
-#include "ui/PopScript.h"
 
 void BalloonScript::Describe(eng::TypeBuilder<BalloonScript>& t) {
     t.Field("explosion", &BalloonScript::explosion)
@@ -73,8 +73,8 @@ void BalloonScript::MoveBalloon() {
     float hop = speed;
     float tilt = static_cast<float>(direction) * 10;
     // The tilt starts first: a hop of no duration ends (and turns the direction) inside Move.
-    eng::Tweens::Rotate(&o, {0, 0, tilt}, hop * 0.5f, eng::Ease::Linear, [&o, hop] {
-        eng::Tweens::Rotate(&o, {0, 0, 0}, hop * 0.5f, eng::Ease::Linear);
+    eng::Tweens::Rotate(&o, {0, 0, tilt}, hop * 0.5f, eng::Ease::Linear, [self = eng::ObjectHandle(&o), hop] {
+        eng::Tweens::Rotate(self.Get(), {0, 0, 0}, hop * 0.5f, eng::Ease::Linear);
     });
     eng::Tweens::Move(&o, {x, y, p.z}, hop, eng::Ease::OutBack, [this, maxY] { HopEnd(maxY); });
 }
@@ -123,7 +123,8 @@ void BalloonScript::RightBalloonPopped() {
     eng::Vec3 s = self->LossyScale();
     eng::Vec3 grown(s.x + 0.15f, s.y + 0.1f, 0);
     if (category == BalloonCategory::bomb) {
-        eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear, [self] { eng::Engine::Instance().Destroy(self); });
+        eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear,
+                           [self = eng::ObjectHandle(self)] { eng::Engine::Instance().Destroy(self); });
         MakeBurst(false);
         DestroyAllBalloons();
         if (eng::Camera* cam = eng::Camera::Main())
@@ -135,7 +136,8 @@ void BalloonScript::RightBalloonPopped() {
         sound->PlayOneShot(popAudio, 1);
     else
         eng::AudioSource::PlayClipAtPoint(popAudio, self->Position());
-    eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear, [self] { eng::Engine::Instance().Destroy(self); });
+    eng::Tweens::Scale(self, grown, 0.1f, eng::Ease::Linear,
+                       [self = eng::ObjectHandle(self)] { eng::Engine::Instance().Destroy(self); });
     eng::Tweens::Alpha(self, 0.2f, 0.1f, eng::Ease::Linear, [this] { PopEnd(); });
 }
 
@@ -179,11 +181,11 @@ void BalloonScript::WrongBalloonPopped() {
     eng::Tweens::Cancel(self);
     eng::Vec3 s = self->LossyScale();
     eng::Tweens::Scale(self, {s.x + 0.15f, s.y + 0.1f, 0}, 0.1f, eng::Ease::Linear,
-                       [self] { eng::Engine::Instance().Destroy(self); });
+                       [self = eng::ObjectHandle(self)] { eng::Engine::Instance().Destroy(self); });
     eng::Tweens::Alpha(self, 0.2f, 0.1f, eng::Ease::Linear, [this] {
         // The burst's own chime says "well done"; a pop that costs a life must not sound like one.
         if (eng::GameObject* burst = MakeBurst(true))
-            if (auto* pop = burst->GetComponent<PopScript>()) pop->popSound = wrongPopAudio;
+            if (auto* pop = burst->GetComponent<PopBurst>()) pop->SetPopSound(wrongPopAudio);
         if (category == BalloonCategory::simple)
             if (BalloonSpawner* controller = BalloonSpawner::Main()) controller->AddLives(-1);
     });

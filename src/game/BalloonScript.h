@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"
 #include "platform/runtime/EnumNames.h"

@@ -1,8 +1,6 @@
 #include "game/BalloonSpawner.h"
 
 #include "core/ContantsScript.h"
-#include "core/PrefKeys.h"
-#include "core/SetDifficulty.h"
 #include "game/BalloonScript.h"
 #include "game/BalloonSpawning.h"
 #include "game/VoicePrompts.h"
@@ -12,7 +10,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TweenManager.h"
 #include "platform/runtime/TypeBuilder.h"
-#include "platform/services/Preferences.h"
 
 namespace {
 
@@ -31,34 +28,12 @@ void Hide(eng::GameObject* o, const char* name) {
 }  // namespace
 
 void BalloonSpawner::Describe(eng::TypeBuilder<BalloonSpawner>& t) {
-    t.State("score", &BalloonSpawner::score)
-        .State("lives", &BalloonSpawner::lives)
-        .State("maxScore", &BalloonSpawner::maxScore)
-        .Field("balloon", &BalloonSpawner::balloon)
-        .Field("smBalloon", &BalloonSpawner::smBalloon)
-        .Field("plusTenBalloon", &BalloonSpawner::plusTenBalloon)
-        .Field("bombBalloon", &BalloonSpawner::bombBalloon)
-        .Field("interval", &BalloonSpawner::interval)
-        .Field("tenPlusInterval", &BalloonSpawner::tenPlusInterval)
-        .Field("smInterval", &BalloonSpawner::smInterval)
-        .Field("bombInterval", &BalloonSpawner::bombInterval)
-        .Field("gameOver", &BalloonSpawner::gameOver)
-        .Field("pause", &BalloonSpawner::pause)
-        .State("currentOverlay", &BalloonSpawner::currentOverlay)
-        .State("scoreDisplay", &BalloonSpawner::scoreDisplay)
-        .State("livesDisplay", &BalloonSpawner::livesDisplay)
-        .Field("balloonToPopGO", &BalloonSpawner::balloonToPopGO)
-        .Field("targetBalloonTxt", &BalloonSpawner::targetBalloonTxt)
-        .State("balloonCount", &BalloonSpawner::balloonCount)
-        .State("spawnCount", &BalloonSpawner::spawnCount)
-        .Field("bundleBtn", &BalloonSpawner::bundleBtn)
-        .Field("bgAudio", &BalloonSpawner::bgAudio)
-        .Operation("SpawnBalloon", &BalloonSpawner::SpawnBalloon)
-        .Operation("ShowGameOver", &BalloonSpawner::ShowGameOver)
-        .Operation("AddScore", &BalloonSpawner::AddScore)
-        .Operation("AddLives", &BalloonSpawner::AddLives)
-        .Operation("SetMusicState", &BalloonSpawner::SetMusicState)
-        .Operation("ChangeBalloonToPop", &BalloonSpawner::ChangeBalloonToPop);
+    DescribeController(t);
+    t.Field("bundleBtn", &BalloonSpawner::bundleBtn).Field("bgAudio", &BalloonSpawner::bgAudio);
+}
+
+bool BalloonSpawner::EndlessRules() {
+    return ContantsScript::isEndlessMode;
 }
 
 BalloonSpawner* BalloonSpawner::Main() {
@@ -82,35 +57,15 @@ void BalloonSpawner::Update() {
 }
 
 void BalloonSpawner::Start() {
-    auto& e = eng::Engine::Instance();
     if (ContantsScript::isEndlessMode) {
+        auto& e = eng::Engine::Instance();
         Hide(e.Find("score-label"), "score-label");
         for (int i = 0; i < 5; ++i) Hide(e.Find("pots_0"), "pots_0");
         Hide(e.Find("LivesDisplay"), "LivesDisplay");
     }
-    if (isChallangeMode) {
-        ChangeBalloonToPop();
-    } else {
-        if (eng::GameObject* o = balloonToPopGO.Get()) o->SetActive(false);
-        if (eng::GameObject* o = targetBalloonTxt.Get()) o->SetActive(false);
-    }
-    interval = SetDifficulty::interval;
-    BalloonSpawning::Announce(balloon, {&smBalloon, &plusTenBalloon, &bombBalloon}, {&gameOver, &pause});
-    scoreDisplay = e.FindWithTag("scoreDisplay");
-    livesDisplay = e.FindWithTag("livesDisplay");
-    ResetGame();
-    if (!isChallangeMode) VoicePrompts::GameStarted();
-}
-
-void BalloonSpawner::ResetGame() {
-    score = 0;
-    lives = 3;
-    maxScore = eng::PlayerPrefs::GetInt(PrefKeys::MaxScore, 0);
+    StartGame();
     bestAtStart = maxScore;
-    RefreshDisplays();
-    DestroyObjectsWithTag("balloon");
-    InvokeRepeating("SpawnBalloon", 1, interval);
-    ChangeGameState(GameStates::Playing);
+    if (!isChallangeMode) VoicePrompts::GameStarted();
 }
 
 void BalloonSpawner::ChangeGameState(GameStates state) {
@@ -118,55 +73,8 @@ void BalloonSpawner::ChangeGameState(GameStates state) {
 }
 
 void BalloonSpawner::ShowGameOver() {
-    DestroyObjectsWithTag("balloon");
-    currentOverlay = eng::Engine::Instance().Instantiate(gameOver, eng::Vec3(0), eng::Identity());
+    BalloonController::ShowGameOver();
     VoicePrompts::GameOver(score > bestAtStart);
-}
-
-void BalloonSpawner::SpawnBalloon() {
-    if (currentState != GameStates::Playing) return;
-    // A special balloon takes the place of that tick's simple one; challenge games never bring one.
-    switch (isChallangeMode ? BalloonSpawning::Cadence::Simple : BalloonSpawning::Tick(spawnCount)) {
-        case BalloonSpawning::Cadence::Bomb:
-            SpawnBombBalloon();
-            break;
-        case BalloonSpawning::Cadence::TenPlus:
-            SpawnTenPlusBalloon();
-            break;
-        case BalloonSpawning::Cadence::Multiplier:
-            SpawnSMBalloon();
-            break;
-        case BalloonSpawning::Cadence::Simple:
-            SpawnSimpleBalloon();
-            break;
-    }
-}
-
-void BalloonSpawner::AddScore(int newScore) {
-    score = BalloonSpawning::SaturatingAdd(score, newScore);
-    RefreshDisplays();
-    BalloonSpawning::KeepBest(score, maxScore);
-}
-
-void BalloonSpawner::AddLives(int newLives) {
-    lives = BalloonSpawning::SaturatingAdd(lives, newLives);
-    if (lives == 0 && !ContantsScript::isEndlessMode) ChangeGameState(GameStates::Over);
-    RefreshDisplays();
-}
-
-void BalloonSpawner::RefreshDisplays() {
-    if (ContantsScript::isEndlessMode) return;
-    auto& e = eng::Engine::Instance();
-    e.SendMessage(scoreDisplay.Get(), "SetScore", score);
-    e.SendMessage(livesDisplay.Get(), "SetLives", lives);
-}
-
-void BalloonSpawner::DestroyObjectsWithTag(const std::string& tag) {
-    BalloonSpawning::DestroyTagged(tag);
-}
-
-void BalloonSpawner::SetMusicState(bool state) {
-    if (auto* source = GetGameObject().GetComponent<eng::AudioSource>()) source->SetVolume(state ? 1.0f : 0.0f);
 }
 
 void BalloonSpawner::ChangeBalloonToPop() {
@@ -186,20 +94,4 @@ void BalloonSpawner::PopInTarget() {
     eng::Tweens::Cancel(target);
     target->localScale = targetScale_ * kTargetPopInFrom;
     eng::Tweens::Scale(target, targetScale_, kTargetPopInTime, eng::Ease::OutBack);
-}
-
-void BalloonSpawner::SpawnSimpleBalloon() {
-    // The last template is never drawn here; it only shows as a challenge target (or a forced match).
-    eng::GameObject* made = BalloonSpawning::SpawnSimple(balloon, static_cast<int>(balloon.size()) - 1);
-    if (made && isChallangeMode) BalloonSpawning::ForceMatch(made, balloonToPopGO.Get(), balloonCount);
-}
-
-void BalloonSpawner::SpawnBombBalloon() {
-    BalloonSpawning::SpawnSpecial(bombBalloon, balloon, 3);
-}
-void BalloonSpawner::SpawnTenPlusBalloon() {
-    BalloonSpawning::SpawnSpecial(plusTenBalloon, balloon, 1);
-}
-void BalloonSpawner::SpawnSMBalloon() {
-    BalloonSpawning::SpawnSpecial(smBalloon, balloon, 2);
 }

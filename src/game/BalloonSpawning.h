@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Log.h"
 
-// What a game controller does the same way whichever class it is: the pause and game-over state machine,
-// the placement of new balloons just below the view, the challenge target, the forced match and scores
-// that stop at the 32-bit limits.
+// The steps of a controller's game that need none of its fields, only what it hands them (BalloonController
+// is the game itself): the pause and game-over state machine, the placement of new balloons just below the
+// view, the challenge target, the forced match and scores that stop at the 32-bit limits.
 class BalloonSpawning {
 public:
     BalloonSpawning() = delete;

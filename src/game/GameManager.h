@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // Freezes the start of a game under its how-to-play overlay and makes new balloons faster every 30 s.

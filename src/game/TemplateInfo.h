@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/Math.h"
 

@@ -10,7 +10,7 @@ void AdClicked::Describe(eng::TypeBuilder<AdClicked>&) {}
 void AdClicked::OnMouseDown() {
     // A shut gate says so in one line of its own: no "Debug" before it.
     if (GateScreens::ShutFor() > 0) {
-        GateScreens::OpenGate("AdCarousel", std::nullopt, false);
+        GateScreens::OpenGate(GateRequest::FromCarousel(std::nullopt));
         return;
     }
     eng::Debug::Log("Debug");
@@ -18,7 +18,7 @@ void AdClicked::OnMouseDown() {
     // The tile stands for the first picked entry, whose picture it shows: the gate leads to that app.
     std::optional<std::string> link;
     if (!ContantsScript::adsList->empty()) link = ContantsScript::adsList->front().url;
-    GateScreens::OpenGate("AdCarousel", link, true);
+    GateScreens::OpenGate(GateRequest::FromCarousel(link));
     ContantsScript::isPictureAdLoaded = false;
 }
 

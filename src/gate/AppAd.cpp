@@ -1,6 +1,5 @@
 #include "gate/AppAd.h"
 
-#include "core/ContantsScript.h"
 #include "core/SettingText.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/GameObject.h"
@@ -11,7 +10,7 @@ void AppAd::Describe(eng::TypeBuilder<AppAd>&) {}
 void AppAd::OnMouseDown() {
     auto link = SettingText("links", GetGameObject().tag == "Ad1" ? "appA" : "appB");
     if (!link) return;  // no link set: the ad leads nowhere, and a gate in front of nothing would only puzzle
-    GateScreens::OpenGate("None", link, false);
+    GateScreens::OpenGate(GateRequest::ToLink(link, false));
 }
 
 void AppAd::Update() {

@@ -2,7 +2,7 @@
 
 #include "core/ContantsScript.h"
 #include "gate/GateScreens.h"
-#include "platform/runtime/Engine.h"
+#include "gate/ParentalLock.h"
 #include "platform/runtime/TypeBuilder.h"
 
 void CloseParental::Describe(eng::TypeBuilder<CloseParental>& t) {
@@ -10,12 +10,11 @@ void CloseParental::Describe(eng::TypeBuilder<CloseParental>& t) {
 }
 
 void CloseParental::closeParentBanner() {
+    // Where this button's own gate was opened from decides where closing it leads.
+    const ParentalLock* gate = ParentalLock::Of(GetGameObject());
+    const GateRequest request = gate ? gate->Request() : GateScreens::Shown();
     GateScreens::DestroyNearestCanvas(GetGameObject());
-    auto& e = eng::Engine::Instance();
-    if (ContantsScript::parentalOrigin == "None")
-        GateScreens::ReloadActiveScene();
-    else
-        e.LoadScene(e.ActiveSceneName() == "Main" ? "Main" : "Home");
+    GateScreens::GoBack(request);
     ContantsScript::isParentOnScreen = false;
     ContantsScript::isParentalShown = false;
 }

@@ -7,6 +7,6 @@ class CloseParental : public eng::Component {
 
     static void Describe(eng::TypeBuilder<CloseParental>& t);
 
-    // Pressed: the gate goes, and the screen under it starts again (or "Home" / "Main" after the carousel).
+    // Pressed: the gate goes, and the screen under it starts again or is replaced, as its request says.
     void closeParentBanner();
 };

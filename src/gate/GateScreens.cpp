@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ContantsScript.h"
 #include "core/Overlays.h"
@@ -22,25 +23,50 @@ double shutUntil = 0;  // real time
 constexpr float kDimmed = 0.4f;        // the entry point's opacity while shut
 constexpr float kPadlockSize = 0.75f;  // world units, whatever the entry point's size
 
+GateRequest shown;
+
+void Show(GateRequest request) {
+    if (!request.link) request.link = shown.link.value_or("");
+    shown = std::move(request);
+    // Other screens and the dumps read the gate in the shared flags; nothing decides on them.
+    ContantsScript::parentalOrigin = shown.origin;
+    ContantsScript::adUrl = *shown.link;
+    ContantsScript::isParentOnScreen = true;
+    ContantsScript::isParentalShown = true;
+    eng::Engine::Instance().LoadScene(GateScene, true);
+    if (shown.pauseGame) PauseRunningGame();
+}
+
 }  // namespace
 
-bool OpenGate(const std::string& origin, const std::optional<std::string>& link, bool pauseGame) {
+bool OpenGate(const GateRequest& request) {
     if (double left = ShutFor(); left > 0) {
         eng::Debug::Log("the parental gate is shut after a wrong answer: " +
                         std::to_string(static_cast<int>(std::ceil(left))) + " s to go");
         return false;
     }
-    // Stored when the gate shows, not before: a gate that waits for another overlay must not change the link
+    // Shown when the gate shows, not before: a gate that waits for another overlay must not change the request
     // of one that is open.
-    Overlays::Show([origin, link, pauseGame] {
-        ContantsScript::parentalOrigin = origin;
-        if (link) ContantsScript::adUrl = *link;
-        ContantsScript::isParentOnScreen = true;
-        ContantsScript::isParentalShown = true;
-        eng::Engine::Instance().LoadScene(GateScene, true);
-        if (pauseGame) PauseRunningGame();
-    });
+    Overlays::Show([request] { Show(request); });
     return true;
+}
+
+const GateRequest& Shown() {
+    return shown;
+}
+
+void FollowLink(const GateRequest& request) {
+    ReloadActiveScene();
+    eng::Engine::Instance().OpenURL(request.link.value_or(""));
+}
+
+void GoBack(const GateRequest& request) {
+    if (request.back == GateBack::ScreenUnder) {
+        ReloadActiveScene();
+        return;
+    }
+    auto& e = eng::Engine::Instance();
+    e.LoadScene(e.ActiveSceneName() == "Main" ? "Main" : "Home");
 }
 
 void ReloadActiveScene() {
@@ -89,8 +115,12 @@ double ShutFor() {
 
 void RegisterFlags() {
     eng::Flags::Register("ParentalLock.wrongInARow", &wrongInARow);
-    eng::Flags::Register<double>("ParentalLock.shutUntil", &shutUntil,
-                                 [](const double& v) { return nlohmann::json(v); });
+    eng::Flags::Register(
+        "ParentalLock.shutUntil", [] { return nlohmann::json(shutUntil); },
+        [] {
+            shutUntil = 0;
+            shown = {};
+        });
 }
 
 void MarkShut(eng::GameObject& entryPoint, eng::ObjectHandle& padlock) {

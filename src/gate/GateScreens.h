@@ -1,25 +1,33 @@
 #pragma once
-#include <optional>
-#include <string>
-
+#include "gate/GateRequest.h"
 #include "platform/runtime/Handle.h"
 
 namespace eng {
 class GameObject;
 }
 
-// What the parental gate and its entry points do to the screens: every ending of a gate reloads or
-// replaces the screen under it, and an entry point may pause the game under it.
+// The parental gate's one path: an entry point hands its request to OpenGate, the gate that shows keeps it,
+// and each of the gate's endings (a right answer, a wrong one, the close button) reloads or replaces the
+// screen under it as that request says.
 namespace GateScreens {
 
 // The scene the entry points load on top of the current screen.
 inline constexpr const char* GateScene = "ParentalLock";
 
 // The one way into the gate, for every link out: unless a wrong answer keeps the gate shut (a press then
-// logs one line and opens nothing; false), stores the origin and the link (none keeps the stored one), asks
-// for a question, loads the gate on top of the current screen once no other overlay holds it, and pauses a
-// game being played when pauseGame says so.
-bool OpenGate(const std::string& origin, const std::optional<std::string>& link, bool pauseGame);
+// logs one line and opens nothing; false), shows the gate for the request once no other overlay holds the
+// screen: the request becomes the shown one (a request without a link takes the link of the one before),
+// the shared flags mirror it, a question is asked for, the gate loads on top of the current screen, and a
+// game being played pauses when the request says so.
+bool OpenGate(const GateRequest& request);
+// The request the gate on screen showed with: the last one shown, an empty one before the first.
+const GateRequest& Shown();
+// A right answer's ending, the one place a link leaves through the gate: the screen under the gate starts
+// again and the request's link opens.
+void FollowLink(const GateRequest& request);
+// The close button's ending: the screen under the gate starts again, or "Main" or "Home" replace it, as the
+// request says.
+void GoBack(const GateRequest& request);
 // Reloads the active scene by its build index, the gate and every other scene on top going with it.
 void ReloadActiveScene();
 // Destroys the nearest canvas at or above the object, with everything in it.
@@ -33,7 +41,8 @@ void WrongAnswer();
 void RightAnswer();
 // Seconds until the gate takes presses again; 0 when it is open.
 double ShutFor();
-// Registers the lock's state as process-wide flags (dumps, a fresh run in tests).
+// Registers the lock's state as process-wide flags (dumps, a fresh run in tests); the shown request goes
+// back to an empty one with them.
 void RegisterFlags();
 
 // Shows on an entry point's object whether the gate is shut: dimmed, with the gate's padlock over it.

@@ -1,6 +1,5 @@
 #include "gate/OpenBundles.h"
 
-#include "core/ContantsScript.h"
 #include "core/SettingText.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/GameObject.h"
@@ -11,7 +10,7 @@ void OpenBundles::Describe(eng::TypeBuilder<OpenBundles>&) {}
 void OpenBundles::OnMouseDown() {
     auto link = SettingText("links", GetGameObject().tag == "Ad1" ? "bundlesShort" : "bundlesPage");
     if (!link) return;  // no link set: the button leads nowhere
-    GateScreens::OpenGate("None", link, true);
+    GateScreens::OpenGate(GateRequest::ToLink(link, true));
 }
 
 void OpenBundles::Update() {

@@ -37,6 +37,16 @@ void ParentalLock::Describe(eng::TypeBuilder<ParentalLock>& t) {
         .Operation("OpenBundleURL", &ParentalLock::OpenBundleURL);
 }
 
+void ParentalLock::Awake() {
+    request_ = GateScreens::Shown();
+}
+
+ParentalLock* ParentalLock::Of(eng::GameObject& object) {
+    for (eng::GameObject* o = &object; o; o = o->Parent())
+        if (auto* lock = o->GetComponent<ParentalLock>()) return lock;
+    return nullptr;
+}
+
 void ParentalLock::Start() {
     for (auto* button : eng::Engine::Instance().FindGameObjectsWithTag("startBtn")) button->SetActive(false);
     VoicePrompts::GateOpened();
@@ -111,11 +121,12 @@ void ParentalLock::onClickOption1(int tag) {
     if (isAnswerCorrect) return;
     ContantsScript::isParentOnScreen = false;
     SetText("answer", random4);
-    if (tag == ContantsScript::randomBool) {
+    // Judged by this gate's own question; the shared flags only show it.
+    if (tag == randomBoolForAnswer) {
         eng::Debug::Log("CORRECT ANS");
         isAnswerCorrect = true;
         GateScreens::RightAnswer();
-        SetText("answer", ContantsScript::additionAnswer);
+        SetText("answer", random1 + random2);
         GateScreens::DestroyNearestCanvas(GetGameObject());
         if ((tag == 2 || tag == 3) && loading)
             eng::Engine::Instance().Instantiate(loading, eng::Vec3(0), eng::Identity());
@@ -129,6 +140,5 @@ void ParentalLock::onClickOption1(int tag) {
 }
 
 void ParentalLock::OpenBundleURL() {
-    GateScreens::ReloadActiveScene();
-    eng::Engine::Instance().OpenURL(ContantsScript::adUrl);
+    GateScreens::FollowLink(request_);
 }

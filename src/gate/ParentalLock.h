@@ -3,7 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/Assets.h"
+#include "gate/GateRequest.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 
@@ -24,18 +25,26 @@ class ParentalLock : public eng::Component {
 
     static void Describe(eng::TypeBuilder<ParentalLock>& t);
 
+    // The gate is made: it keeps the request it shows for.
+    void Awake() override;
     // The gate starts: the title screen's start button hides under it.
     void Start() override;
     // Every frame: draws a new question when one was requested.
     void Update() override;
     // An answer button pressed, tag its position 1..3: a right answer leads on, a wrong one starts over.
     void onClickOption1(int tag);
-    // Leaves the gate for the stored link.
+    // Leaves the gate for the link of its request.
     void OpenBundleURL();
+    // What this gate was opened for.
+    const GateRequest& Request() const { return request_; }
+    // The gate at or above the object (none when the object is no part of a gate).
+    static ParentalLock* Of(eng::GameObject& object);
     // The two wrong answers for a sum: near it, distinct, never negative, the sum's rank among the three even.
     static std::pair<int, int> DrawWrongAnswers(int sum);
 
 private:
+    GateRequest request_;
+
     void DrawQuestion();
     void SetText(const std::string& objectName, int value);
 };

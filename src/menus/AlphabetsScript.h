@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // Mode button: an endless game in the scene that its sceneName names.

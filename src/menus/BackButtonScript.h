@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // The back key as a button on screen, for a child who does not know the key (or has none).

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // Mode button: the challenge game, where only the shown kind of balloon may be popped.

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // Mode button: the endless game, with neither score nor lives.

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // Mode button: a regular game at the medium difficulty that the scene gives it.

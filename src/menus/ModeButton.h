@@ -2,7 +2,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 
 // What the mode buttons of the selection scene do when pressed. Each button class keeps its own editor
 // data and hands it here; the three kinds differ only in their guards, the flags they write and the load.

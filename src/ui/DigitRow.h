@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // The in-game music toggle. Its own state starts from the scene each time; the stored choice only

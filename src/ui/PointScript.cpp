@@ -8,6 +8,6 @@
 void PointScript::Start() {
     eng::GameObject* self = &GetGameObject();
     eng::Tweens::Scale(self, {0.2f, 0.2f, 0}, 0.7f, eng::Ease::Linear,
-                       [self] { eng::Engine::Instance().Destroy(self); });
+                       [self = eng::ObjectHandle(self)] { eng::Engine::Instance().Destroy(self); });
     eng::Tweens::Alpha(self, 0, 0.5f);
 }

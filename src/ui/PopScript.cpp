@@ -16,7 +16,7 @@ void PopScript::Start() {
     float degrees = static_cast<float>(eng::Random::Range(0, 180));
     self->localRotation = self->localRotation * eng::FromEulerDegrees({0, 0, degrees});
     eng::Tweens::Scale(self, {0.2f, 0.2f, 0}, 0.2f, eng::Ease::Linear,
-                       [self] { eng::Engine::Instance().Destroy(self); });
+                       [self = eng::ObjectHandle(self)] { eng::Engine::Instance().Destroy(self); });
     eng::Tweens::Alpha(self, 0, 0.2f);
     eng::AudioSource::PlayClipAtPoint(popSound, eng::Vec3(0));
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/render/Assets.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 
 // A frame animation by the scene clock: which sprite shows depends only on the time since the scene loaded.

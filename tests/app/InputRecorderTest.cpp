@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/InputRecorder.h"
+#include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 #include "support/EngineTest.h"
 

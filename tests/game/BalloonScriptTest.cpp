@@ -6,6 +6,7 @@
 #include "core/SetDifficulty.h"
 #include "game/GameSceneFixture.h"
 #include "game/cameraShake.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/TweenManager.h"

@@ -4,6 +4,7 @@
 
 #include "core/ContantsScript.h"
 #include "game/BalloonSpawner.h"
+#include "gate/GateScreens.h"
 #include "gate/ParentalLock.h"
 #include "gate/checkCorrectAns.h"
 #include "platform/render/UIRect.h"
@@ -22,15 +23,15 @@ protected:
         for (auto& s : engine_->LoadedSceneNames()) n += s == "ParentalLock";
         return n;
     }
-    // Opens the gate over the screen as an app ad does, for a link of the test's own.
+    // Opens the gate over the screen the one way the entry points do: by default as an app ad, for a link of the
+    // test's own.
     void OpenGateOver(const std::string& scene, const std::string& url = "https://apps.example.com/app/id111111111") {
+        OpenGateOver(scene, GateRequest::ToLink(url, false));
+    }
+    void OpenGateOver(const std::string& scene, const GateRequest& request) {
         ASSERT_TRUE(engine().LoadSceneNow(scene));
         Step();
-        ContantsScript::adUrl = url;
-        ContantsScript::parentalOrigin = "None";
-        ContantsScript::isParentOnScreen = true;
-        ContantsScript::isParentalShown = true;
-        engine().LoadScene("ParentalLock", true);
+        ASSERT_TRUE(GateScreens::OpenGate(request));
         Step(2);
         ASSERT_NE(Lock(), nullptr);
         StepSeconds(kHoldOff);  // past the answers' hold-off

@@ -117,25 +117,62 @@ TEST_F(GateTest, ATitleScreenStartButtonHidesUnderTheGateAndComesBack) {
 
 TEST_F(GateTest, TheCloseButtonLeadsWhereTheEntryPointSays) {
     struct Case {
-        std::string origin, under, after;
+        const char* entry;
+        GateRequest request;
+        std::string under, after;
     } cases[] = {
-        {"None", "Level", "Level"},
-        {"AdCarousel", "Level", "Home"},
-        {"", "Level", "Home"},
-        {"AdCarousel", "Main", "Main"},
+        {"an app ad", GateRequest::ToLink("https://apps.example.com/app/id1", false), "Level", "Level"},
+        {"the carousel", GateRequest::FromCarousel("https://apps.example.com/app/id2"), "Level", "Home"},
+        {"no entry point", GateRequest{}, "Level", "Home"},
+        {"the carousel", GateRequest::FromCarousel(std::nullopt), "Main", "Main"},
     };
     for (auto& c : cases) {
-        OpenGateOver(c.under);
-        ContantsScript::parentalOrigin = c.origin;
+        SCOPED_TRACE(std::string(c.entry) + " over " + c.under);
+        OpenGateOver(c.under, c.request);
         logs.clear();
         TapUI(engine().Find("Close"));
         EXPECT_FALSE(ContantsScript::isParentOnScreen);
         EXPECT_FALSE(ContantsScript::isParentalShown);
         Step();
-        EXPECT_EQ(engine().LoadedSceneNames(), std::vector<std::string>{c.after}) << "origin \"" << c.origin << "\"";
+        EXPECT_EQ(engine().LoadedSceneNames(), std::vector<std::string>{c.after});
         EXPECT_EQ(CountLogged("info: scene loaded: " + c.after), 1);
         EXPECT_EQ(LinksLogged(), 0);
     }
+}
+
+// The gate goes by the request it showed with: what the shared flags say once it is up, whoever writes them,
+// changes neither the link a right answer opens nor where the close button leads.
+TEST_F(GateTest, TheGateFollowsItsOwnRequestNotTheSharedFlags) {
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "right answer");
+        OpenGateOver("Level", GateRequest::ToLink("https://apps.example.com/app/id222222222", false));
+        EXPECT_EQ(ContantsScript::adUrl, "https://apps.example.com/app/id222222222") << "the flags show the gate";
+        EXPECT_EQ(ContantsScript::parentalOrigin, "None");
+        ContantsScript::adUrl = "https://elsewhere.example.com/";
+        ContantsScript::parentalOrigin = "AdCarousel";
+        ContantsScript::randomBool = ContantsScript::randomBool % 3 + 1;
+        ContantsScript::additionAnswer = -1;
+        ParentalLock& lock = *Lock();
+        logs.clear();
+        if (close) {
+            TapUI(engine().Find("Close"));
+        } else {
+            lock.onClickOption1(lock.randomBoolForAnswer);
+            EXPECT_EQ(Label("answer"), std::to_string(lock.random1 + lock.random2)) << "the sum shows as it goes";
+        }
+        EXPECT_EQ(LinksLogged(), close ? 0 : 1);
+        if (!close) {
+            EXPECT_TRUE(Logged("info: link: https://apps.example.com/app/id222222222"));
+        }
+        Step();
+        EXPECT_EQ(engine().LoadedSceneNames(), std::vector<std::string>{"Level"}) << "the screen under it again";
+    }
+    // A request without a link follows the link of the gate shown before it.
+    OpenGateOver("Level", GateRequest::ToLink(std::nullopt, false));
+    EXPECT_EQ(ContantsScript::adUrl, "https://apps.example.com/app/id222222222");
+    logs.clear();
+    TapUI(Option(Lock()->randomBoolForAnswer));
+    EXPECT_TRUE(Logged("info: link: https://apps.example.com/app/id222222222"));
 }
 
 TEST_F(GateTest, APressOnTheGateNeverReachesTheScreenUnderIt) {

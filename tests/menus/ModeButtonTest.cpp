@@ -7,18 +7,13 @@
 #include "core/SetDifficulty.h"
 #include "game/BalloonSpawner.h"
 #include "game/GameManager.h"
-#include "menus/AbcScript.h"
 #include "menus/AlphabetsScript.h"
-#include "menus/AnimalScript.h"
-#include "menus/ArcadeScript.h"
 #include "menus/ChallengeScript.h"
 #include "menus/EasyScript.h"
 #include "menus/EndlessScript.h"
-#include "menus/FruitScript.h"
 #include "menus/HighScript.h"
 #include "menus/MediumScript.h"
-#include "menus/NumberScript.h"
-#include "menus/TimeModeScript.h"
+#include "menus/PlainModeButtons.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/AssetStore.h"
 #include "platform/services/AudioSystem.h"
@@ -177,6 +172,23 @@ TEST_F(ModeButtonTest, PlainButtonsStartAGameWithWhatTheFlagsHoldAndMakeNoSound)
     Tap(Menu(kPlainButtons[0]));
     EXPECT_TRUE(BalloonSpawner::isChallangeMode);
     EXPECT_TRUE(GameManager::isChallengeMode);
+}
+
+// The six share one piece; a scene file still names each by its own class name and gets a working button.
+TEST_F(ModeButtonTest, EveryPlainButtonWorksUnderTheNameASceneFileGivesIt) {
+    for (const ButtonCase& c : kPlainButtons) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadJsonScene("Level", std::string(R"({"objects": [
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+            {"name": "button", "components": [{"type": "BoxCollider2D"}, {"type": ")") +
+                                               c.name + R"("}]}]})"));
+        Step();
+        GameObject* button = engine().Find("button");
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->GetComponent(c.name), nullptr);
+        Tap(button);
+        EXPECT_EQ(engine().ActiveSceneName(), "Main");
+    }
 }
 
 TEST_F(ModeButtonTest, EasyAfterAChallengeGameIsARegularGame) {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Assets.h"
 #include "platform/render/CodeTextures.h"
+#include "platform/runtime/Assets.h"
 
 enum class AdType : int32_t { Thumb = 1, Fullscreen = 2 };
 

@@ -6,6 +6,7 @@
 #include "ads/house/TaviFullScreenAd.h"
 #include "ads/house/TaviThumbAd.h"
 #include "platform/runtime/ComponentRegistry.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Flags.h"
 
 namespace {
@@ -20,6 +21,11 @@ nlohmann::json Name(const AdInfoPtr& ad) {
     return ad ? nlohmann::json(ad->appName) : nlohmann::json();
 }
 
+template <class F>
+nlohmann::json Shown(F show) {
+    return eng::Engine::Exists() ? show(HouseAdStore::Get()) : nlohmann::json();
+}
+
 }  // namespace
 
 void RegisterHouseAdComponents() {
@@ -29,13 +35,18 @@ void RegisterHouseAdComponents() {
     r.Register<TaviAdsConfirmScript>();
     r.Register<TaviFullScreenAd>();
     r.Register<FullScreenAdManager>();
-    // Dumps show the client's process-wide fields, each ad by its app name.
-    // One reset puts every process-wide field of the client back.
+    // Dumps show the client's fields of the engine's house-ad store, each ad by its app name (none without an
+    // engine). One reset puts every one of them back.
     using eng::Flags;
     Flags::Register(
-        "TaviAdsClient.thumbAds", [] { return Names(TaviAdsClient::thumbAds); }, &TaviAdsClient::ResetStatics);
-    Flags::Register("TaviAdsClient.fullscreenAds", [] { return Names(TaviAdsClient::fullscreenAds); });
-    Flags::Register("TaviAdsClient.currentThumbAd", [] { return Name(TaviAdsClient::currentThumbAd); });
-    Flags::Register("TaviAdsClient.currentFullscreenAd", [] { return Name(TaviAdsClient::currentFullscreenAd); });
-    Flags::Register("TaviAdsClient.TaviAdsRefresh", [] { return TaviAdsClient::TaviAdsRefresh.ListenerCount(); });
+        "TaviAdsClient.thumbAds", [] { return Shown([](HouseAdStore& s) { return Names(s.thumbAds); }); },
+        &TaviAdsClient::ResetStatics);
+    Flags::Register("TaviAdsClient.fullscreenAds",
+                    [] { return Shown([](HouseAdStore& s) { return Names(s.fullscreenAds); }); });
+    Flags::Register("TaviAdsClient.currentThumbAd",
+                    [] { return Shown([](HouseAdStore& s) { return Name(s.currentThumbAd); }); });
+    Flags::Register("TaviAdsClient.currentFullscreenAd",
+                    [] { return Shown([](HouseAdStore& s) { return Name(s.currentFullscreenAd); }); });
+    Flags::Register("TaviAdsClient.TaviAdsRefresh",
+                    [] { return Shown([](HouseAdStore& s) { return nlohmann::json(s.refresh.ListenerCount()); }); });
 }

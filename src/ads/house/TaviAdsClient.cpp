@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/house/Catalogue.h"
+#include "ads/house/CatalogueUnpacking.h"
 #include "ads/house/CatalogueValidators.h"
 #include "core/Overlays.h"
 #include "core/PrefKeys.h"
@@ -18,28 +19,19 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TypeBuilder.h"
 #include "platform/services/Files.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/Preferences.h"
-#include "platform/services/ZipNames.h"
-#include "platform/services/ZipReader.h"
-
-std::deque<AdInfoPtr> TaviAdsClient::thumbAds;
-std::deque<AdInfoPtr> TaviAdsClient::fullscreenAds;
-AdInfoPtr TaviAdsClient::currentFullscreenAd;
-std::function<void(bool)> TaviAdsClient::currentAfterAdAction;
-AdInfoPtr TaviAdsClient::currentThumbAd;
-eng::Event<> TaviAdsClient::TaviAdsRefresh;
+#include "platform/services/Settings.h"
 
 namespace {
 
 const char* const kServicePath = "/ads/Services/ServicesHandler.ashx?Action=GetAdvertByAppID&id=";
 const char* const kCheckTimeKey = PrefKeys::LastCheckTime;
 
-// The last problem found in Ads.json: the same damaged file is reported once, not at every look.
-std::string lastCatalogueProblem;
-
 void CatalogueProblem(const std::string& problem) {
-    if (problem == lastCatalogueProblem) return;
-    lastCatalogueProblem = problem;
+    std::string& last = HouseAdStore::Get().lastCatalogueProblem;
+    if (problem == last) return;
+    last = problem;
     eng::Debug::LogError("Ads.json gives no ads: " + problem);
 }
 
@@ -59,72 +51,13 @@ std::deque<AdInfoPtr> ReadCatalogue(AdType type, bool& fileExists) {
         CatalogueProblem(problem);
         return {};
     }
-    lastCatalogueProblem.clear();
+    HouseAdStore::Get().lastCatalogueProblem.clear();
     return std::move(*ads);
 }
 
 void RaiseRefreshIfHeard() {
-    if (TaviAdsClient::TaviAdsRefresh.ListenerCount() > 0) TaviAdsClient::TaviAdsRefresh.Raise();
-}
-
-// Files of the data folder that the game itself keeps, with the names it writes them through ("prefs.json.tmp"),
-// keeps copies and damaged files under ("prefs.json.bak", "prefs.json.damaged") and marks the unpacked archive
-// with ("Ads.zip.unpacked"); and the unpacking's own temporaries in every folder. An archive must not replace,
-// shadow or take any of them: a folder named "prefs.json.tmp" makes every later save fail. Names are compared
-// normalised ("./prefs.json" is "prefs.json").
-bool IsGameFile(const std::string& path) {
-    std::string first = path.substr(0, path.find('/'));
-    for (const std::string own : {"prefs.json", "Ads.zip", "analytics.jsonl"})
-        if (first == own || first.rfind(own + ".", 0) == 0) return true;
-    for (size_t start = 0; start < path.size();) {
-        if (path.compare(start, 11, ".unpacking-") == 0) return true;
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return false;
-}
-
-const char* const kUnpackedMark = "Ads.zip.unpacked";
-
-// What tells one stored Ads.zip from another: the mark beside a whole unpacking holds it.
-std::string ZipIdentity(const std::string& zipPath) {
-    struct stat st {};
-    if (::stat(zipPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
-}
-
-// One catalogue being stored and unpacked on the worker; the main thread takes its outcome in a later frame.
-struct UnpackJob : eng::BackgroundJob {
-    // In: the downloaded body (empty when the stored Ads.zip is unpacked again) and where it goes.
-    std::string body;
-    bool fresh = false;
-    std::string dataDir;
-    long long finishedAt = 0;        // when the download finished; for a stored archive, when it was stored
-    eng::HttpValidators validators;  // of the download, kept once it is unpacked whole
-    // Out, read once Finished().
-    bool whole = false;
-    std::vector<std::string> errors;  // for the log, in order
-};
-
-// The one unpacking under way or waiting to be taken, whichever client started it.
-std::shared_ptr<UnpackJob> unpacking;
-
-// Stores and unpacks on the worker: nothing here touches the engine.
-void RunUnpack(UnpackJob& job) {
-    std::string zipPath = eng::Files::Join(job.dataDir, "Ads.zip");
-    if (job.fresh && !eng::Files::WriteAtomic(zipPath, job.body)) {
-        job.errors.push_back("cannot write " + zipPath + ": the catalogue is not updated");
-        return;
-    }
-    job.body.clear();
-    job.body.shrink_to_fit();
-    if (!TaviAdsClient::UnpackInto(zipPath, job.dataDir, job.errors)) return;
-    // Only a whole unpacking is marked: a run killed half-way finds the mark missing and unpacks again.
-    if (!eng::Files::WriteAtomic(eng::Files::Join(job.dataDir, kUnpackedMark), ZipIdentity(zipPath)))
-        job.errors.push_back("cannot mark Ads.zip as unpacked: it is unpacked again at the next start");
-    job.whole = true;
+    eng::Event<>& refresh = TaviAdsClient::TaviAdsRefresh();
+    if (refresh.ListenerCount() > 0) refresh.Raise();
 }
 
 }  // namespace
@@ -141,7 +74,7 @@ void TaviAdsClient::Start() {
 }
 
 bool TaviAdsClient::IsUnpacking() {
-    return unpacking != nullptr;
+    return HouseAdStore::Get().unpacking != nullptr;
 }
 
 std::string TaviAdsClient::CheckTimeText(long long epochSeconds) {
@@ -180,38 +113,35 @@ std::optional<long long> TaviAdsClient::ReadCheckTime(const std::string& text) {
 }
 
 void TaviAdsClient::ResetStatics() {
-    thumbAds.clear();
-    fullscreenAds.clear();
-    currentFullscreenAd.reset();
-    currentAfterAdAction = nullptr;
-    currentThumbAd.reset();
-    TaviAdsRefresh.Clear();
-    lastCatalogueProblem.clear();
-    unpacking.reset();
+    if (!eng::Engine::Exists()) return;  // the store goes with its engine
+    HouseAdStore& store = HouseAdStore::Get();
+    store.thumbAds.clear();
+    store.fullscreenAds.clear();
+    store.currentFullscreenAd.reset();
+    store.currentAfterAdAction = nullptr;
+    store.currentThumbAd.reset();
+    store.refresh.Clear();
+    store.lastCatalogueProblem.clear();
+    store.unpacking.reset();
 }
 
 void TaviAdsClient::StartUnpack(std::string body, long long finishedAt, const eng::HttpValidators& validators) {
-    auto job = std::make_shared<UnpackJob>();
+    auto job = std::make_shared<HouseAdUnpacking>();
     job->validators = validators;
     job->fresh = !body.empty() || finishedAt != 0;
     job->body = std::move(body);
     job->dataDir = eng::Engine::Instance().DataDir();
     job->finishedAt = finishedAt;
-    unpacking = job;
-    eng::BackgroundWork::Run(job, [job] { RunUnpack(*job); });
+    HouseAdStore::Get().unpacking = job;
+    eng::BackgroundWork::Run(job, [job] { CatalogueUnpacking::Run(*job); });
 }
 
 bool TaviAdsClient::StoredArchiveNewer() {
-    const std::string& dataDir = eng::Engine::Instance().DataDir();
-    std::string zipPath = eng::Files::Join(dataDir, "Ads.zip");
-    std::string identity = ZipIdentity(zipPath);
-    if (identity.empty()) return false;
-    std::string mark;
-    eng::Files::ReadChecked(eng::Files::Join(dataDir, kUnpackedMark), 256, mark);
-    return mark != identity;
+    return CatalogueUnpacking::StoredArchiveNewer(eng::Engine::Instance().DataDir());
 }
 
 void TaviAdsClient::TakeUnpacked() {
+    auto& unpacking = HouseAdStore::Get().unpacking;
     if (!unpacking || !unpacking->Finished()) return;
     auto job = std::move(unpacking);
     for (const auto& e : job->errors) eng::Debug::LogError(e);
@@ -249,30 +179,21 @@ void TaviAdsClient::CheckForUpdates() {
             eng::Debug::Log(std::string(kCheckTimeKey) + " \"" + stored +
                             "\" is not a date and time: the catalogue is due");
     }
-    if (unpacking) {
+    if (HouseAdStore::Get().unpacking) {
         // A catalogue has just arrived and is being unpacked: it is this start's catalogue.
     } else if (StoredArchiveNewer()) {
         // A run ended while it unpacked: the whole archive beside the catalogue is unpacked again, not fetched.
         eng::Debug::Log("Ads.zip was not unpacked whole: unpacking it again");
         StartUnpack("", 0, {});
     } else if (24.0 - elapsedHours <= 0) {
-        const auto& settings = engine.Settings();
-        std::string baseUrl, appId = TaviAdsAppId;
-        auto houseAds = settings.find("houseAds");
-        if (houseAds != settings.end() && houseAds->is_object()) {
-            auto b = houseAds->find("baseUrl");
-            if (b != houseAds->end() && b->is_string())
-                baseUrl = b->get<std::string>();
-            else if (b != houseAds->end())
-                eng::Debug::LogError("setting houseAds.baseUrl is not a text");
-            auto a = houseAds->find("appId");
-            if (appId.empty() && a != houseAds->end() && a->is_string())
-                appId = a->get<std::string>();
-            else if (a != houseAds->end() && !a->is_string())
-                eng::Debug::LogError("setting houseAds.appId is not a text");
-        } else if (houseAds != settings.end()) {
-            eng::Debug::LogError("setting houseAds is not an object");
-        }
+        using eng::SettingsFile::Found;
+        auto base = eng::SettingsFile::ReadText(engine.Settings(), "houseAds", "baseUrl");
+        auto id = eng::SettingsFile::ReadText(engine.Settings(), "houseAds", "appId");
+        if (base.found == Found::sectionNotObject) eng::Debug::LogError("setting houseAds is not an object");
+        if (base.found == Found::wrongKind) eng::Debug::LogError("setting houseAds.baseUrl is not a text");
+        if (id.found == Found::wrongKind) eng::Debug::LogError("setting houseAds.appId is not a text");
+        std::string baseUrl = base.value.value_or(""), appId = TaviAdsAppId;
+        if (appId.empty()) appId = id.value.value_or("");
         if (baseUrl.empty() || appId.empty()) {
             eng::Debug::LogOnce(
                 "house ads are not downloaded: the settings give no houseAds.baseUrl or houseAds.appId");
@@ -281,9 +202,10 @@ void TaviAdsClient::CheckForUpdates() {
             www = engine.GetHttp().Get(baseUrl + kServicePath + appId, CatalogueValidators::ForCheck(engine.DataDir()));
         }
     }
-    if (TaviAdsRefresh.ListenerCount() > 0) {
-        TaviAdsRefresh.Raise();
-        eng::Debug::Log("TaviAdsRefresh Listener Count = " + std::to_string(TaviAdsRefresh.ListenerCount()));
+    eng::Event<>& refresh = TaviAdsRefresh();
+    if (refresh.ListenerCount() > 0) {
+        refresh.Raise();
+        eng::Debug::Log("TaviAdsRefresh Listener Count = " + std::to_string(refresh.ListenerCount()));
     } else {
         eng::Debug::Log("No Tavi Ads Event Listeners");
     }
@@ -296,6 +218,8 @@ void TaviAdsClient::Update() {
     isDownloading = false;
     if (!request->error.empty()) {
         eng::Debug::Log("Error while downloading ads = " + request->error);
+        // The promise is the next start's to keep: a client asks once when it starts, so that a failing service
+        // is not asked again and again while the child plays; the stored time is still the last success's.
         eng::Debug::Log("Will try again to download ads in 10 mins");
         RaiseRefreshIfHeard();
         return;
@@ -327,45 +251,11 @@ bool TaviAdsClient::Unpack(const std::string& zipPath) {
 
 bool TaviAdsClient::UnpackInto(const std::string& zipPath, const std::string& dataDir,
                                std::vector<std::string>& errors) {
-    eng::ZipExtractOptions options;
-    options.makeFolders = true;
-    options.files = {"Ads.json"};
-    // The catalogue goes in place last: whoever reads it finds its pictures there already.
-    options.placeLast = "Ads.json";
-    options.accept = [&errors](const eng::ZipEntry& entry) {
-        std::string shown = eng::PrintableName(entry.name);
-        std::printf("%s\n", shown.c_str());
-        if (!entry.refused.empty()) {
-            errors.push_back("archive entry " + shown + " left out: " + entry.refused);
-            return false;
-        }
-        if (IsGameFile(entry.path)) {
-            errors.push_back("archive entry " + shown + " left out: the game keeps a file of that name");
-            return false;
-        }
-        return true;
-    };
-    // Read from the stored file a piece at a time, each file unpacked to a fresh temporary and put in place.
-    auto result = eng::ExtractSafely(eng::ZipFilePath{zipPath}, dataDir, options);
-    std::fflush(stdout);
-    for (const auto& r : result.refused) errors.push_back("archive entry left out: " + eng::PrintableName(r));
-    if (!result.failedFolder.empty()) {
-        errors.push_back("cannot unpack Ads.zip: the folder " + eng::PrintableName(result.failedFolder) +
-                         " cannot be made");
-        return false;
-    }
-    if (!result.failedEntry.empty()) {
-        errors.push_back("cannot unpack Ads.zip: " + eng::PrintableName(result.failedEntry) + " cannot be written");
-        return false;
-    }
-    if (!result.error.empty()) {
-        errors.push_back("cannot unpack Ads.zip: " + result.error);
-        return false;
-    }
-    return true;
+    return CatalogueUnpacking::Into(zipPath, dataDir, errors);
 }
 
 AdInfoPtr TaviAdsClient::GetThumbAd() {
+    std::deque<AdInfoPtr>& thumbAds = HouseAdStore::Get().thumbAds;
     if (thumbAds.empty()) PopulateThumbAdList();
     if (thumbAds.empty()) {
         eng::Debug::Log("No thumb ad available");
@@ -377,6 +267,7 @@ AdInfoPtr TaviAdsClient::GetThumbAd() {
 }
 
 AdInfoPtr TaviAdsClient::GetFullscreenAd() {
+    std::deque<AdInfoPtr>& fullscreenAds = HouseAdStore::Get().fullscreenAds;
     if (fullscreenAds.empty()) PopulateFullscreenAdList();
     if (fullscreenAds.empty()) return nullptr;
     AdInfoPtr ad = std::move(fullscreenAds.front());
@@ -387,27 +278,28 @@ AdInfoPtr TaviAdsClient::GetFullscreenAd() {
 void TaviAdsClient::PopulateThumbAdList() {
     bool exists = false;
     auto ads = ReadCatalogue(AdType::Thumb, exists);
-    if (exists) thumbAds = std::move(ads);
+    if (exists) HouseAdStore::Get().thumbAds = std::move(ads);
 }
 
 void TaviAdsClient::PopulateFullscreenAdList() {
     bool exists = false;
     auto ads = ReadCatalogue(AdType::Fullscreen, exists);
-    if (exists) fullscreenAds = std::move(ads);
+    if (exists) HouseAdStore::Get().fullscreenAds = std::move(ads);
 }
 
 void TaviAdsClient::ShowFullScreenAd(const std::function<void(bool)>& afterAdAction) {
     // Another overlay up: the ad waits for it, and goes untold to the caller as not shown if its screen goes.
     Overlays::Show(
         [afterAdAction] {
-            currentFullscreenAd = GetFullscreenAd();
-            currentAfterAdAction = afterAdAction;
-            if (currentFullscreenAd) {
+            HouseAdStore& store = HouseAdStore::Get();
+            store.currentFullscreenAd = GetFullscreenAd();
+            store.currentAfterAdAction = afterAdAction;
+            if (store.currentFullscreenAd) {
                 eng::Engine::Instance().LoadScene("TaviFullScreenAd", true);
                 return;
             }
             eng::Debug::Log("No fullscreen ad available");
-            currentAfterAdAction = nullptr;
+            store.currentAfterAdAction = nullptr;
             if (afterAdAction) afterAdAction(false);
         },
         [afterAdAction] {
@@ -416,12 +308,13 @@ void TaviAdsClient::ShowFullScreenAd(const std::function<void(bool)>& afterAdAct
 }
 
 void TaviAdsClient::ConfirmThumbAd(AdInfoPtr adInfo) {
-    if (currentThumbAd || !adInfo) return;
-    currentThumbAd = std::move(adInfo);
+    AdInfoPtr& current = HouseAdStore::Get().currentThumbAd;
+    if (current || !adInfo) return;
+    current = std::move(adInfo);
     // Dropped with its screen: the view that asked is gone, and the menus must take taps again.
     Overlays::Show([] { eng::Engine::Instance().LoadScene("TaviAdsConfirm", true); },
                    [] {
-                       currentThumbAd.reset();
+                       HouseAdStore::Get().currentThumbAd.reset();
                        BalloonSpawner::currentState = GameStates::Playing;
                    });
 }

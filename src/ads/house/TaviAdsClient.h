@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/house/AdInfo.h"
+#include "ads/house/HouseAdStore.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/services/HttpRequest.h"
@@ -25,13 +26,14 @@ class TaviAdsClient : public eng::Component {
 
     using AdInfo = ::AdInfo;
 
-    static std::deque<AdInfoPtr> thumbAds;
-    static std::deque<AdInfoPtr> fullscreenAds;
-    static AdInfoPtr currentFullscreenAd;
-    static std::function<void(bool)> currentAfterAdAction;
-    static AdInfoPtr currentThumbAd;
+    // What the views and overlays read, kept in the engine's house-ad store for the game's run.
+    static std::deque<AdInfoPtr>& thumbAds() { return HouseAdStore::Get().thumbAds; }
+    static std::deque<AdInfoPtr>& fullscreenAds() { return HouseAdStore::Get().fullscreenAds; }
+    static AdInfoPtr& currentFullscreenAd() { return HouseAdStore::Get().currentFullscreenAd; }
+    static std::function<void(bool)>& currentAfterAdAction() { return HouseAdStore::Get().currentAfterAdAction; }
+    static AdInfoPtr& currentThumbAd() { return HouseAdStore::Get().currentThumbAd; }
     // Raised when the views should fetch a new ad.
-    static eng::Event<> TaviAdsRefresh;
+    static eng::Event<>& TaviAdsRefresh() { return HouseAdStore::Get().refresh; }
 
     static void Describe(eng::TypeBuilder<TaviAdsClient>& t);
 
@@ -58,7 +60,7 @@ class TaviAdsClient : public eng::Component {
     static bool UnpackInto(const std::string& zipPath, const std::string& dataDir, std::vector<std::string>& errors);
     // A catalogue is being stored and unpacked on the worker (or has been, and no client has taken it yet).
     static bool IsUnpacking();
-    // Everything process-wide back to the start of a run (tests start many runs in one process).
+    // The running engine's house-ad store back to the start of a run; nothing without an engine.
     static void ResetStatics();
 
 private:

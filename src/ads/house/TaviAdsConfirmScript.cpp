@@ -1,7 +1,6 @@
 #include "ads/house/TaviAdsConfirmScript.h"
 
 #include "ads/house/TaviAdsClient.h"
-#include "core/Overlays.h"
 #include "game/BalloonSpawner.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/Engine.h"
@@ -11,7 +10,7 @@
 void TaviAdsConfirmScript::Describe(eng::TypeBuilder<TaviAdsConfirmScript>& t) {
     t.Field("dialogText", &TaviAdsConfirmScript::dialogText)
         .Field("eventSystem", &TaviAdsConfirmScript::eventSystem)
-        .State("prevTimeScale", &TaviAdsConfirmScript::prevTimeScale)
+        .State("prevTimeScale", static_cast<float TaviAdsConfirmScript::*>(&TaviAdsConfirmScript::prevTimeScale))
         .State("adInfo",
                [](const TaviAdsConfirmScript& v) {
                    return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json();
@@ -21,10 +20,7 @@ void TaviAdsConfirmScript::Describe(eng::TypeBuilder<TaviAdsConfirmScript>& t) {
 }
 
 void TaviAdsConfirmScript::Start() {
-    auto& engine = eng::Engine::Instance();
-    adInfo = TaviAdsClient::currentThumbAd;
-    prevTimeScale = engine.timeScale;
-    engine.timeScale = 0;
+    Open(TaviAdsClient::currentThumbAd());
     if (!adInfo) {
         // Opened with no ad (not through ConfirmThumbAd): nothing to ask about.
         eng::Debug::LogError("TaviAdsConfirm opened without an ad: it closes");
@@ -33,31 +29,26 @@ void TaviAdsConfirmScript::Start() {
     }
     if (auto* text = dialogText.Get()) text->text = "Are you sure you want to download " + adInfo->appName;
     eng::EventSystem* own = eventSystem.Get();
-    if (own && eng::EventSystem::GetCurrent() != own) engine.Destroy(&own->GetGameObject());
+    if (own && eng::EventSystem::GetCurrent() != own) eng::Engine::Instance().Destroy(&own->GetGameObject());
 }
 
 void TaviAdsConfirmScript::DownloadApp() {
-    if (closed_) return;
+    if (Closed()) return;
     // A child's tap must not leave the app: the link goes through the parental gate, which this dialog gives
     // the screen to. A gate shut by a wrong answer says so, and the dialog stays for its other button.
     if (GateScreens::ShutFor() > 0) {
-        GateScreens::OpenGate("None", std::nullopt, false);
+        GateScreens::OpenGate(GateRequest::ToLink(std::nullopt, false));
         return;
     }
-    std::optional<std::string> link;
-    if (adInfo) link = adInfo->adUrl;
+    std::optional<std::string> link = Link();
     CloseDialog();
-    GateScreens::OpenGate("None", link, true);
+    GateScreens::OpenGate(GateRequest::ToLink(link, true));
 }
 
 void TaviAdsConfirmScript::CloseDialog() {
     // Both buttons in one frame close once: the time scale saved at the start is set back only once.
-    if (closed_) return;
-    closed_ = true;
-    auto& engine = eng::Engine::Instance();
-    engine.timeScale = prevTimeScale;
-    engine.Destroy(&GetGameObject());
-    TaviAdsClient::currentThumbAd.reset();
-    BalloonSpawner::currentState = GameStates::Playing;
-    Overlays::Poll();
+    Close([] {
+        TaviAdsClient::currentThumbAd().reset();
+        BalloonSpawner::currentState = GameStates::Playing;
+    });
 }

@@ -1,26 +1,17 @@
 #pragma once
-#include "ads/house/AdInfo.h"
-#include "platform/render/EventSystem.h"
+#include "ads/house/HouseAdOverlay.h"
+#include "platform/input/EventSystem.h"
 #include "platform/render/UIText.h"
-#include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"
 
 // The confirm dialog of a thumbnail ad (scene "TaviAdsConfirm", loaded on top): asks whether to download the
 // app, freezes time while it is open, and opens the ad's link or just closes.
-class TaviAdsConfirmScript : public eng::Component {
+class TaviAdsConfirmScript : public HouseAdOverlay {
     SKY_COMPONENT(TaviAdsConfirmScript)
     // -- editor fields (in registry order) --
     eng::ComponentRef<eng::UIText> dialogText;
     eng::ComponentRef<eng::EventSystem> eventSystem;
 
-    // -- state --
-    AdInfoPtr adInfo;
-    float prevTimeScale = 1;
-
-private:
-    bool closed_ = false;
-
-public:
     static void Describe(eng::TypeBuilder<TaviAdsConfirmScript>& t);
 
     // When the dialog starts: shows the question and stops time.

@@ -8,13 +8,13 @@
 #include "core/ContantsScript.h"
 #include "core/SettingText.h"
 #include "platform/input/BoxCollider2D.h"
+#include "platform/render/ImageDownload.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/TypeBuilder.h"
 #include "platform/services/CappedGet.h"
-#include "platform/services/ImageDownload.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "ads/house/TaviFullScreenAd.h"
 
 #include "ads/house/TaviAdsClient.h"
-#include "core/Overlays.h"
 #include "gate/GateScreens.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -9,7 +8,7 @@
 
 void TaviFullScreenAd::Describe(eng::TypeBuilder<TaviFullScreenAd>& t) {
     t.Field("adImage", &TaviFullScreenAd::adImage)
-        .State("prevTimeScale", &TaviFullScreenAd::prevTimeScale)
+        .State("prevTimeScale", static_cast<float TaviFullScreenAd::*>(&TaviFullScreenAd::prevTimeScale))
         .State(
             "adInfo",
             [](const TaviFullScreenAd& v) { return v.adInfo ? nlohmann::json(v.adInfo->appName) : nlohmann::json(); })
@@ -18,17 +17,14 @@ void TaviFullScreenAd::Describe(eng::TypeBuilder<TaviFullScreenAd>& t) {
 }
 
 void TaviFullScreenAd::Start() {
-    auto& engine = eng::Engine::Instance();
-    adInfo = TaviAdsClient::currentFullscreenAd;
-    prevTimeScale = engine.timeScale;
-    engine.timeScale = 0;
+    Open(TaviAdsClient::currentFullscreenAd());
     eng::SpritePtr picture = adInfo ? adInfo->GetUIAdImage() : nullptr;
     if (!picture) {
         // A frozen screen with nothing on it would only puzzle the child: the overlay goes at once, and the
         // caller learns that no ad was shown.
         if (!adInfo) eng::Debug::LogError("TaviFullScreenAd opened without an ad: it closes");
         GetGameObject().SetActive(false);  // not even drawn in the frame it closes
-        Close(false);
+        Finish(false);
         return;
     }
     if (auto* image = adImage.Get()) {
@@ -38,38 +34,33 @@ void TaviFullScreenAd::Start() {
 }
 
 void TaviFullScreenAd::Update() {
-    if (closed_ || !adInfo || adInfo->Picture() != eng::PictureState::refused) return;
+    if (Closed() || !adInfo || adInfo->Picture() != eng::PictureState::refused) return;
     GetGameObject().SetActive(false);
-    Close(false);
+    Finish(false);
 }
 
 void TaviFullScreenAd::CloseAd() {
-    Close(true);
+    Finish(true);
 }
 
 void TaviFullScreenAd::AdClicked() {
-    if (closed_) return;
+    if (Closed()) return;
     // A tap to make the ad go away must not leave the app: the link goes through the parental gate. A gate
     // shut by a wrong answer says so, and the ad stays until its close button.
     if (GateScreens::ShutFor() > 0) {
-        GateScreens::OpenGate("None", std::nullopt, false);
+        GateScreens::OpenGate(GateRequest::ToLink(std::nullopt, false));
         return;
     }
-    std::optional<std::string> link;
-    if (adInfo) link = adInfo->adUrl;
+    std::optional<std::string> link = Link();
     CloseAd();
-    GateScreens::OpenGate("None", link, true);
+    GateScreens::OpenGate(GateRequest::ToLink(link, true));
 }
 
-void TaviFullScreenAd::Close(bool shown) {
+void TaviFullScreenAd::Finish(bool shown) {
     // The close button and the picture in one frame: the caller hears of it once.
-    if (closed_) return;
-    closed_ = true;
-    auto& engine = eng::Engine::Instance();
-    engine.Destroy(&GetGameObject());
-    engine.timeScale = prevTimeScale;
-    auto after = std::move(TaviAdsClient::currentAfterAdAction);
-    TaviAdsClient::currentAfterAdAction = nullptr;
-    if (after) after(shown);
-    Overlays::Poll();
+    Close([shown] {
+        auto after = std::move(TaviAdsClient::currentAfterAdAction());
+        TaviAdsClient::currentAfterAdAction() = nullptr;
+        if (after) after(shown);
+    });
 }

@@ -1,24 +1,15 @@
 #pragma once
-#include "ads/house/AdInfo.h"
+#include "ads/house/HouseAdOverlay.h"
 #include "platform/render/UIImage.h"
-#include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRef.h"
 
 // The full-screen house ad (scene "TaviFullScreenAd", loaded on top): freezes time and shows the ad's
 // picture until the player closes it or takes the ad.
-class TaviFullScreenAd : public eng::Component {
+class TaviFullScreenAd : public HouseAdOverlay {
     SKY_COMPONENT(TaviFullScreenAd)
     // -- editor fields (in registry order) --
     eng::ComponentRef<eng::UIImage> adImage;
 
-    // -- state --
-    AdInfoPtr adInfo;
-    float prevTimeScale = 1;
-
-private:
-    bool closed_ = false;
-
-public:
     static void Describe(eng::TypeBuilder<TaviFullScreenAd>& t);
 
     // When the overlay starts: stops time and shows the picture.
@@ -31,5 +22,5 @@ public:
     void AdClicked();
 
 private:
-    void Close(bool shown);
+    void Finish(bool shown);
 };

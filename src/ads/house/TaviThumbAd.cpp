@@ -20,7 +20,7 @@ void TaviThumbAd::Describe(eng::TypeBuilder<TaviThumbAd>& t) {
 }
 
 void TaviThumbAd::Start() {
-    subscription_ = TaviAdsClient::TaviAdsRefresh.Subscribe(*this, [this] { client_TaviAdsPopulated(); });
+    subscription_ = TaviAdsClient::TaviAdsRefresh().Subscribe(*this, [this] { client_TaviAdsPopulated(); });
     ShowAd();
 }
 
@@ -28,7 +28,7 @@ void TaviThumbAd::client_TaviAdsPopulated() {
     // The event drops a destroyed view's subscription before calling it; an object on its way out this frame
     // leaves the event here.
     if (GetGameObject().IsMarkedForDestroy()) {
-        TaviAdsClient::TaviAdsRefresh.Unsubscribe(subscription_);
+        TaviAdsClient::TaviAdsRefresh().Unsubscribe(subscription_);
         return;
     }
     ShowAd();

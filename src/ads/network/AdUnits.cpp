@@ -2,23 +2,23 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/services/Settings.h"
 
 namespace {
 
 std::string Unit(const char* key) {
     const eng::Json& settings = eng::Engine::Instance().Settings();
-    auto network = settings.find("adNetwork");
-    if (network == settings.end() || !network->is_object()) return "";  // no network: said once already
-    auto unit = network->find(key);
-    if (unit == network->end()) {
+    if (!eng::SettingsFile::ReadSection(settings, "adNetwork").value) return "";  // no network: said once already
+    auto unit = eng::SettingsFile::ReadText(settings, "adNetwork", key);
+    if (unit.found == eng::SettingsFile::Found::missing) {
         eng::Debug::LogOnce(std::string("settings: no \"adNetwork.") + key + "\": that ad is off");
         return "";
     }
-    if (!unit->is_string() || unit->get<std::string>().empty()) {
+    if (!unit.value || unit.value->empty()) {
         eng::Debug::LogOnce(std::string("settings: \"adNetwork.") + key + "\" is not an ad-unit identifier");
         return "";
     }
-    return unit->get<std::string>();
+    return *unit.value;
 }
 
 }  // namespace

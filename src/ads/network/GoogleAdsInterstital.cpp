@@ -5,6 +5,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TypeBuilder.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/Analytics.h"
 
 void GoogleAdsInterstital::Describe(eng::TypeBuilder<GoogleAdsInterstital>& t) {
     t.State("interstitial", &GoogleAdsInterstital::interstitial)

@@ -4,6 +4,7 @@
 #include "core/Overlays.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TypeBuilder.h"
+#include "platform/services/AdNetwork.h"
 
 void bannerAds::Describe(eng::TypeBuilder<bannerAds>& t) {
     t.State("bannerView", &bannerAds::bannerView);

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TypeBuilder.h"
+#include "platform/services/AdNetwork.h"
 
 void initializeGoogleAds::Start() {
     eng::Engine::Instance().GetAdNetwork().Initialize();

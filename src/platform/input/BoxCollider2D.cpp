@@ -4,16 +4,24 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/KindList.h"
 #include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
 
+namespace {
+using Kinds = KindList<BoxCollider2D, 256>;
+}  // namespace
+
+std::vector<BoxCollider2D*>& BoxCollider2D::All() {
+    return Kinds::All();
+}
+
 void BoxCollider2D::Awake() {
-    Engine::Instance().colliders.push_back(this);
+    Kinds::Add(this);
 }
 void BoxCollider2D::OnDestroy() {
-    auto& v = Engine::Instance().colliders;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    Kinds::Remove(this);
 }
 
 void BoxCollider2D::Describe(TypeBuilder<BoxCollider2D>& t) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
@@ -14,6 +16,8 @@ class BoxCollider2D : public Component {
     static void Describe(TypeBuilder<BoxCollider2D>& t);
     void Awake() override;
     void OnDestroy() override;
+    // Every awoken BoxCollider2D, in the order they woke: what the frame walks instead of every object.
+    static std::vector<BoxCollider2D*>& All();
 
     Bounds WorldBounds() const;
     bool OverlapPoint(const Vec2& world) const;

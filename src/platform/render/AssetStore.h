@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 
 struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name, declared to keep its header out
 struct SDL_Surface;

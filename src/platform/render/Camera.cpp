@@ -4,16 +4,24 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/KindList.h"
 #include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
 
+namespace {
+using Kinds = KindList<Camera>;
+}  // namespace
+
+std::vector<Camera*>& Camera::All() {
+    return Kinds::All();
+}
+
 void Camera::Awake() {
-    Engine::Instance().cameras.push_back(this);
+    Kinds::Add(this);
 }
 void Camera::OnDestroy() {
-    auto& v = Engine::Instance().cameras;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    Kinds::Remove(this);
 }
 
 void Camera::Describe(TypeBuilder<Camera>& t) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
@@ -16,6 +18,8 @@ class Camera : public Component {
     static void Describe(TypeBuilder<Camera>& t);
     void Awake() override;
     void OnDestroy() override;
+    // Every awoken Camera, in the order they woke: what the frame walks instead of every object.
+    static std::vector<Camera*>& All();
 
     static Camera* Main();
 

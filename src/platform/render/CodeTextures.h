@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 
 struct SDL_Surface;
 

@@ -317,7 +317,7 @@ void Renderer2D::DrawSprites(Engine& e, SDL_Renderer* r) {
     if (!cam) return;
     auto& list = sprites_;
     list.clear();
-    for (auto* s : e.renderers)
+    for (auto* s : SpriteRenderer::All())
         if (s->IsActiveAndEnabled() && s->sprite && s->sprite->texture && s->sprite->texture->Drawable() &&
             s->color.a > 0) {
             list.push_back(s);
@@ -429,7 +429,7 @@ std::uint64_t Renderer2D::Digest(Engine& e, SDL_Renderer* r) const {
     if (cam) hash.Add(cam->backgroundColor);
     // Every sprite that may be drawn, in the list's order: with its sorting keys and its object's id this
     // gives the order the frame sorts them in, and its corners on the screen take in the camera as well.
-    for (auto* s : e.renderers) {
+    for (auto* s : SpriteRenderer::All()) {
         if (!s->IsActiveAndEnabled() || !s->sprite || !s->sprite->texture) continue;
         hash.Add(s->GetGameObject().Id());
         hash.Picture(s->sprite);
@@ -442,7 +442,7 @@ std::uint64_t Renderer2D::Digest(Engine& e, SDL_Renderer* r) const {
         Corners(*cam, *s, static_cast<float>(sh), pts);
         hash.Add(pts);
     }
-    for (auto* rect : e.uiRects) {
+    for (auto* rect : UIRect::All()) {
         GameObject& o = rect->GetGameObject();
         if (!o.ActiveInHierarchy()) continue;
         Canvas* canvas = rect->GetCanvas();
@@ -471,9 +471,9 @@ std::uint64_t Renderer2D::Digest(Engine& e, SDL_Renderer* r) const {
 // Hidden by a zero alpha counts as shown: a fade must not decode again.
 void Renderer2D::ReleaseHidden(Engine& e) {
     if (++frame_ == 0) frame_ = 1;  // 0 is "never shown"
-    for (auto* s : e.renderers)
+    for (auto* s : SpriteRenderer::All())
         if (s->IsActiveAndEnabled() && s->sprite && s->sprite->texture) s->sprite->texture->shownStamp = frame_;
-    for (auto* rect : e.uiRects) {
+    for (auto* rect : UIRect::All()) {
         if (!rect->GetGameObject().ActiveInHierarchy()) continue;
         Canvas* canvas = rect->GetCanvas();
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
@@ -488,7 +488,7 @@ void Renderer2D::DrawUI(Engine& e, SDL_Renderer* r) {
     float h = static_cast<float>(e.ScreenHeight());
     auto& ui = ui_;
     ui.clear();
-    for (auto* rect : e.uiRects) {
+    for (auto* rect : UIRect::All()) {
         if (!rect->GetGameObject().ActiveInHierarchy()) continue;
         Canvas* canvas = rect->GetCanvas();
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;

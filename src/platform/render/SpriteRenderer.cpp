@@ -4,16 +4,24 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/KindList.h"
 #include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
 
+namespace {
+using Kinds = KindList<SpriteRenderer, 256>;
+}  // namespace
+
+std::vector<SpriteRenderer*>& SpriteRenderer::All() {
+    return Kinds::All();
+}
+
 void SpriteRenderer::Awake() {
-    Engine::Instance().renderers.push_back(this);
+    Kinds::Add(this);
 }
 void SpriteRenderer::OnDestroy() {
-    auto& v = Engine::Instance().renderers;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    Kinds::Remove(this);
 }
 
 void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {

@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/render/Assets.h"
+#include <vector>
+
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
@@ -23,13 +25,15 @@ public:
     static void Describe(TypeBuilder<SpriteRenderer>& t);
     void Awake() override;
     void OnDestroy() override;
+    // Every awoken SpriteRenderer, in the order they woke: what the frame walks instead of every object.
+    static std::vector<SpriteRenderer*>& All();
 
     // World-space axis-aligned box of the drawn sprite (a tilted sprite has a wider box).
     Bounds GetBounds() const;
     bool IsVisible() const { return visible_; }
 
 private:
-    friend class Engine;
+    friend class PlatformHost;  // visibility is computed by the frame's stage above render
 };
 
 }  // namespace eng

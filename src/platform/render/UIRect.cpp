@@ -5,9 +5,14 @@
 #include "platform/render/Canvas.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/KindList.h"
 #include "platform/runtime/TypeBuilder.h"
 
 namespace eng {
+
+namespace {
+using Kinds = KindList<UIRect>;
+}  // namespace
 
 void UIRect::Describe(TypeBuilder<UIRect>& t) {
     t.Field("anchor", &UIRect::anchor)
@@ -16,12 +21,15 @@ void UIRect::Describe(TypeBuilder<UIRect>& t) {
         .Field("size", &UIRect::size);
 }
 
+std::vector<UIRect*>& UIRect::All() {
+    return Kinds::All();
+}
+
 void UIRect::Awake() {
-    Engine::Instance().uiRects.push_back(this);
+    Kinds::Add(this);
 }
 void UIRect::OnDestroy() {
-    auto& v = Engine::Instance().uiRects;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    Kinds::Remove(this);
 }
 
 Canvas* UIRect::GetCanvas() const {

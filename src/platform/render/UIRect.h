@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
@@ -17,6 +19,8 @@ class UIRect : public Component {
     static void Describe(TypeBuilder<UIRect>& t);
     void Awake() override;
     void OnDestroy() override;
+    // Every awoken UIRect, in the order they woke: what the frame walks instead of every object.
+    static std::vector<UIRect*>& All();
     Rect ScreenRect() const;  // screen pixels, origin bottom-left
     Canvas* GetCanvas() const;
 };

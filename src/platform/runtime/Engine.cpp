@@ -1,8 +1,5 @@
 #include "platform/runtime/Engine.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -12,199 +9,14 @@
 #include <limits>
 #include <mutex>
 
-#include "platform/backend/HeadlessBackend.h"
-#include "platform/input/BoxCollider2D.h"
-#include "platform/render/AssetStore.h"
-#include "platform/render/Camera.h"
-#include "platform/render/EventSystem.h"
-#include "platform/render/Renderer2D.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/UIButton.h"
 #include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Contract.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
-#include "platform/services/AudioSystem.h"
-#include "platform/services/BoundedJson.h"
-#include "platform/services/Files.h"
-#include "platform/services/Preferences.h"
-#include "platform/services/VoiceChannel.h"
-
-#ifndef SKYPOP_ASSET_DIR
-#define SKYPOP_ASSET_DIR "assets"
-#endif
 
 namespace eng {
 
 static Engine* gEngine = nullptr;
-// The backend that Wake reaches from other threads, for as long as it is there.
-static std::mutex gWakeLock;
-static Backend* gWakeTarget = nullptr;
-
-double GameClockNow() {
-    return gEngine ? gEngine->GameTime() : 0;
-}
-long long FrameClockNow() {
-    return gEngine ? gEngine->FrameCount() : 0;
-}
-
-ObjectHandle::ObjectHandle(GameObject* object) : id(object ? object->Id() : 0) {}
-GameObject* ObjectHandle::Get() const {
-    return (id && gEngine) ? gEngine->FindById(id) : nullptr;
-}
-
-#ifndef SKYPOP_INSTALLED_ASSET_DIR
-#define SKYPOP_INSTALLED_ASSET_DIR "../share/skypop"
-#endif
-
-// The assets beside an installed binary (bin/../share/skypop) win over those of the source tree that the
-// build names, so that an installed game never depends on a checkout; SKYPOP_ASSETS overrides both.
-std::string Engine::DefaultAssetDir() {
-    if (const char* env = std::getenv("SKYPOP_ASSETS")) return env;
-    if (char* base = SDL_GetBasePath()) {
-        std::string installed = Files::Join(base, SKYPOP_INSTALLED_ASSET_DIR);
-        SDL_free(base);
-        std::error_code ec;
-        if (std::filesystem::exists(Files::Join(installed, "scenes/build.json"), ec)) return installed;
-    }
-    return SKYPOP_ASSET_DIR;
-}
-
-static Json ReadJsonFile(const std::string& path, const char* what) {
-    auto text = Files::Read(path, 4u << 20);
-    if (!text) return nullptr;
-    std::string why;
-    auto parsed = ParseBoundedJson(*text, why);
-    if (!parsed) {
-        Debug::LogError(std::string(what) + " " + path + " is " + why);
-        return nullptr;
-    }
-    return std::move(*parsed);
-}
-
-Engine::Engine(EngineOptions options)
-    : assetDir_(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir), dataDir_(options.dataDir) {
-    SKY_CONTRACT(!gEngine, "one engine at a time: the previous one is still there");
-    gEngine = this;
-    backend_ = options.backend ? std::move(options.backend) : std::make_unique<HeadlessBackend>(540, 960, false);
-    {
-        std::lock_guard<std::mutex> lock(gWakeLock);
-        gWakeTarget = backend_.get();
-    }
-    framesAskedAt_.reserve(64);
-    audio_ = std::make_unique<AudioSystem>(options.audio);
-    voice_ = std::make_unique<VoiceChannel>(*audio_, backend_->Headless());
-    // What a prompt said belonged to the screen before: the new one speaks for itself.
-    OnSceneLoaded([this](const std::string&) { voice_->Hush(); });
-    assets_ = std::make_unique<AssetStore>(assetDir_, *audio_);
-    if (!dataDir_.empty()) Files::MakeDirs(dataDir_);
-    prefs_ = std::make_unique<Preferences>(dataDir_.empty() ? std::string() : Files::Join(dataDir_, "prefs.json"));
-    prefs_->Load();
-    loader_ = std::make_unique<SceneLoader>(*this, *assets_);
-    renderer2d_ = std::make_unique<Renderer2D>();
-    http_ = std::make_unique<HttpClient>();
-    adNetwork_ = std::make_unique<NullAdNetwork>();
-    analytics_ = std::make_unique<NullAnalytics>();
-    // Room for a busy screen from the start: lists that grow to a new peak in the middle of play allocate there.
-    spareIdNodes_.reserve(1024);
-    renderers.reserve(256);
-    colliders.reserve(256);
-    scheduler_.Reserve(256);
-    tweens_.Reserve(256);
-    objects_.reserve(512);
-    // A bomb or the game-over removes every balloon at once; the became-invisible list peaks likewise.
-    toDestroy_.reserve(512);
-    destroyBatch_.reserve(512);
-    leftView_.reserve(256);
-    adoptOrder_.reserve(256);
-    remap_.reserve(256);
-    treeMatch_.reserve(256);
-    for (const std::string& type : ComponentRegistry::Get().Names())
-        for (const auto& [op, call] : ComponentRegistry::Get().Find(type)->operations) scheduler_.KnowName(op);
-    Json build = ReadJsonFile(Files::Join(assetDir_, "scenes/build.json"), "build list");
-    if (build.is_array())
-        for (auto& n : build)
-            if (n.is_string()) buildList_.push_back(n.get<std::string>());
-    Json settings = ReadJsonFile(Files::Join(assetDir_, "config/settings.json"), "settings file");
-    SetSettings(settings.is_object() ? settings : Json::object());
-}
-
-void Engine::SetSettings(Json s) {
-    settings_ = std::move(s);
-    http_->options.caFile.clear();
-    auto voice = settings_.find("voice");
-    voice_->enabled = voice != settings_.end() && voice->is_boolean() && voice->get<bool>();
-    if (voice == settings_.end())
-        Debug::LogOnce("setting voice is not set: the game does not speak");
-    else if (!voice->is_boolean())
-        Debug::LogError("setting voice is not true or false: the game does not speak");
-    if (!voice_->enabled) voice_->Hush();
-    auto http = settings_.find("http");
-    if (http == settings_.end()) return;
-    if (!http->is_object()) {
-        Debug::LogError("setting http is not an object: it is left out");
-        return;
-    }
-    auto ca = http->find("caFile");
-    if (ca == http->end()) return;
-    if (ca->is_string())
-        http_->options.caFile = ca->get<std::string>();
-    else
-        Debug::LogError("setting http.caFile is not a text: no extra certificate authorities are trusted");
-}
-
-Engine::~Engine() {
-    {
-        std::lock_guard<std::mutex> lock(gWakeLock);
-        if (gWakeTarget == backend_.get()) gWakeTarget = nullptr;
-    }
-    // Objects go with their OnDestroy, as with a scene unload; the app-quit calls belong to Shutdown.
-    for (auto& o : objects_)
-        if (!o->Parent()) Destroy(o.get());
-    DestroyMarked();
-    scheduler_.Clear();
-    tweens_.Clear();
-    ForgetTemplates();  // while the engine is here for their objects to go
-    loader_.reset();
-    http_.reset();
-    assets_.reset();
-    voice_.reset();
-    audio_.reset();
-    backend_.reset();
-    if (gEngine == this) gEngine = nullptr;
-}
-
-Engine& Engine::Instance() {
-    SKY_CONTRACT(gEngine, "Engine::Instance() with no engine");
-    return *gEngine;
-}
-bool Engine::Exists() {
-    return gEngine != nullptr;
-}
-
-AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
-    adNetwork_ = network ? std::move(network) : std::make_unique<NullAdNetwork>();
-    return *adNetwork_;
-}
-
-Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics> sink) {
-    analytics_ = sink ? std::move(sink) : std::make_unique<NullAnalytics>();
-    return *analytics_;
-}
-
-// ---- the frame ----
-
-void Engine::SetCover(GameObject* root, std::function<void()> onBack) {
-    cover_ = ObjectHandle(root);
-    coverBack_ = std::move(onBack);
-    presses_.clear();
-}
-
-void Engine::ClearCover() {
-    cover_ = {};
-    coverBack_ = nullptr;
-    coverCleared_.Raise();
-}
 
 namespace {
 // Marks the frame as running for as long as Step runs, however it is left.
@@ -218,11 +30,114 @@ public:
 private:
     bool& flag_;
 };
+
+// Counts a walk over the objects outside a frame (a load, the quit, the end), however it is left.
+class WalkMark {
+public:
+    explicit WalkMark(int& depth) : depth_(depth) { ++depth_; }
+    ~WalkMark() { --depth_; }
+    WalkMark(const WalkMark&) = delete;
+    WalkMark& operator=(const WalkMark&) = delete;
+
+private:
+    int& depth_;
+};
 }  // namespace
+
+double GameClockNow() {
+    return gEngine ? gEngine->GameTime() : 0;
+}
+long long FrameClockNow() {
+    return gEngine ? gEngine->FrameCount() : 0;
+}
+
+ObjectHandle::ObjectHandle(GameObject* object) : id(object ? object->Id() : 0) {}
+GameObject* ObjectHandle::Get() const {
+    return (id && gEngine) ? gEngine->FindById(id) : nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : assetDir_(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir), dataDir_(options.dataDir) {
+    SKY_CONTRACT(!gEngine, "one engine at a time: the previous one is still there");
+    gEngine = this;
+    framesAskedAt_.reserve(64);
+    host_ = MakeHost(*this, options);
+    EngineDevices d = host_->Devices();
+    backend_ = d.backend;
+    assets_ = d.assets;
+    audio_ = d.audio;
+    voice_ = d.voice;
+    prefs_ = d.prefs;
+    renderer2d_ = d.renderer2d;
+    http_ = d.http;
+    adNetwork_ = d.adNetwork;
+    analytics_ = d.analytics;
+    loader_ = std::make_unique<SceneLoader>(*host_, [this](const std::string& name) { return NewDetached(name); });
+    // Room for a busy screen from the start: lists that grow to a new peak in the middle of play allocate there.
+    spareIdNodes_.reserve(1024);
+    scheduler_.Reserve(256);
+    tweens_.Reserve(256);
+    objects_.reserve(512);
+    // A bomb or the game-over removes every balloon at once.
+    toDestroy_.reserve(512);
+    destroyBatch_.reserve(512);
+    adoptOrder_.reserve(256);
+    remap_.reserve(256);
+    treeMatch_.reserve(256);
+    for (const std::string& type : ComponentRegistry::Get().Names())
+        for (const auto& [op, call] : ComponentRegistry::Get().Find(type)->operations) scheduler_.KnowName(op);
+    Json build = host_->ReadStartFile("scenes/build.json", "build list");
+    if (build.is_array())
+        for (auto& n : build)
+            if (n.is_string()) buildList_.push_back(n.get<std::string>());
+    Json settings = host_->ReadStartFile("config/settings.json", "settings file");
+    SetSettings(settings.is_object() ? settings : Json::object());
+}
+
+Engine::~Engine() {
+    // Objects go with their OnDestroy, as with a scene unload; the app-quit calls belong to Shutdown.
+    WalkMark walking(walking_);
+    for (auto& o : objects_)
+        if (!o->Parent()) Destroy(o.get());
+    DestroyMarked();
+    scheduler_.Clear();
+    tweens_.Clear();
+    ForgetTemplates();                        // while the engine is here for their objects to go
+    while (!kept_.empty()) kept_.pop_back();  // what the game keeps may hold pictures of the devices below
+    loader_.reset();
+    host_.reset();  // the devices, in the order they must go
+    if (gEngine == this) gEngine = nullptr;
+}
+
+Engine& Engine::Instance() {
+    SKY_CONTRACT(gEngine, "Engine::Instance() with no engine");
+    return *gEngine;
+}
+bool Engine::Exists() {
+    return gEngine != nullptr;
+}
+
+// ---- the frame ----
+
+void Engine::SetCover(GameObject* root, std::function<void()> onBack) {
+    cover_ = ObjectHandle(root);
+    coverBack_ = std::move(onBack);
+    host_->DropPresses();
+}
+
+void Engine::ClearCover() {
+    cover_ = {};
+    coverBack_ = nullptr;
+    coverCleared_.Raise();
+}
 
 void Engine::Step(float realDt) {
     if (inFrame_) {
         Debug::LogError("Step called from inside a frame; refused");
+        return;
+    }
+    if (walking_ > 0) {
+        Debug::LogError("Step called while the engine walks its objects (a load, the quit); refused");
         return;
     }
     FrameMark mark(inFrame_);
@@ -231,32 +146,26 @@ void Engine::Step(float realDt) {
     BackgroundWork::CollectFinished();
     // 1. Platform events, with those that a script or test injected. They are read before time moves on,
     // so that a frame in which the window goes away adds no game time.
-    frameInput_.Clear();
-    backend_->PollEvents(frameInput_);
-    for (auto& p : injected_.pointers) frameInput_.pointers.push_back(p);
-    frameInput_.backDown = frameInput_.backDown || injected_.backDown;
-    frameInput_.hidden = frameInput_.hidden || injected_.hidden;
-    frameInput_.shown = frameInput_.shown || injected_.shown;
-    injected_.Clear();
-    if (frameInput_.quit) quitRequested_ = true;
-    if (frameInput_.background) prefs_->Save();
+    const PlatformEvents events = host_->ReadEvents();
+    if (events.quit) quitRequested_ = true;
+    if (events.background) host_->SavePreferences();
     bool resuming = false;
-    if (frameInput_.hidden && !suspended_) {
+    if (events.hidden && !suspended_) {
         suspended_ = true;
-        prefs_->Save();
-        audio_->PauseAll(true);
+        host_->SavePreferences();
+        host_->PauseSound(true);
         Debug::Log("the window went away: the game stands still");
         SendApplicationPause(true);
     }
-    if (frameInput_.shown && suspended_) {
+    if (events.shown && suspended_) {
         suspended_ = false;
         resuming = true;
-        audio_->PauseAll(false);
+        host_->PauseSound(false);
         Debug::Log("the window is back: the game goes on");
         SendApplicationPause(false);
     }
     // What was on the screen may be gone (a new size, a window uncovered, an app back from the background).
-    if (frameInput_.resized || frameInput_.redraw || frameInput_.shown) redraw_ = true;
+    if (events.redraw) host_->ForceRedraw();
     if (suspended_) return;
 
     // Decided once, so that a cover closed during this frame still holds the app for the rest of it.
@@ -270,51 +179,36 @@ void Engine::Step(float realDt) {
     framesAskedAt_.erase(
         std::remove_if(framesAskedAt_.begin(), framesAskedAt_.end(), [&](double at) { return at <= realTime_; }),
         framesAskedAt_.end());
-    if (!frameInput_.pointers.empty() || frameInput_.backDown) lastInputTime_ = realTime_;
-    audio_->now = realTime_;
-    audio_->Poll();
-    voice_->Poll(cover != nullptr);
+    if (events.input) lastInputTime_ = realTime_;
+    host_->PollSound(realTime_, cover != nullptr);
     ++frame_;
-    http_->Poll();  // requests that ended are seen by this frame's updates and routines
+    host_->PollRequests();
 
     if (cover) {
-        bool back = frameInput_.backDown;
-        frameInput_.backDown = false;
+        bool back = host_->TakeBackKey();
         if (back && coverBack_) {
             auto onBack = coverBack_;
             onBack();
         }
-        DeliverPointers(cover);
-        if (backend_->DrawsEveryFrame()) DrawIfChanged();
+        host_->DeliverPointers(cover);
+        if (host_->DrawsEveryFrame()) presented_ = host_->DrawIfChanged();
         DestroyMarked();
         DropEmptyScenes();
         return;
     }
 
-    ApplyPendingLoads();           // 2
-    StartComponents();             // 3
-    DeliverPointers(nullptr);      // 4
-    UpdateComponents();            // 5
-    scheduler_.RunDue(gameTime_);  // 6
+    ApplyPendingLoads();              // 2
+    StartComponents();                // 3
+    host_->DeliverPointers(nullptr);  // 4
+    UpdateComponents();               // 5
+    scheduler_.RunDue(gameTime_);     // 6
     scheduler_.ResumeRoutines(gameTime_, frame_);
     tweens_.Advance(deltaTime_);  // 7
-    ComputeVisibility();          // 8
-    if (timeScale > 0) assets_->StartAnnounced();
-    if (backend_->DrawsEveryFrame()) DrawIfChanged();  // 9
-    DestroyMarked();                                   // 10
+    host_->ComputeVisibility();   // 8
+    if (timeScale > 0) host_->StartAnnounced();
+    if (host_->DrawsEveryFrame()) presented_ = host_->DrawIfChanged();  // 9
+    DestroyMarked();                                                    // 10
     DropEmptyScenes();
-}
-
-void Engine::DrawIfChanged() {
-    SDL_Renderer* r = backend_->Renderer();
-    if (!r) return;
-    std::uint64_t digest = renderer2d_->Digest(*this, r);
-    if (!redraw_ && digest == shownDigest_) return;
-    renderer2d_->Draw(*this, r);
-    backend_->Present();
-    shownDigest_ = digest;
-    redraw_ = false;
-    presented_ = true;
 }
 
 double Engine::IdleSeconds() const {
@@ -323,7 +217,7 @@ double Engine::IdleSeconds() const {
     double wait = kIdleWaitMax;
     auto within = [&](double seconds) { wait = std::min(wait, seconds); };
     for (double at : framesAskedAt_) within(at - realTime_);
-    if (http_->Pending() > 0) within(0);               // a finished request is seen by polling
+    if (host_->RequestsPending()) within(0);           // a finished request is seen by polling
     if (BackgroundWork::Pending() > 0) within(0);      // so is an unpack or a decode on the worker
     if (Cover()) return std::max(wait, kFramePeriod);  // nothing else moves under a cover
     if (!pendingLoads_.empty() || startDue_) within(0);
@@ -350,11 +244,6 @@ void Engine::RequestFrameAt(double realTime) {
         return;
     }
     framesAskedAt_.push_back(realTime);
-}
-
-void Engine::Wake() {
-    std::lock_guard<std::mutex> lock(gWakeLock);
-    if (gWakeTarget) gWakeTarget->Wake();
 }
 
 void Engine::StartComponents() {
@@ -387,95 +276,20 @@ void Engine::UpdateComponents() {
     }
 }
 
-GameObject* Engine::HitCollider(const Vec2& viewport) const {
-    Camera* cam = MainCamera();
-    if (!cam) return nullptr;
-    Vec3 world = cam->ViewportToWorldPoint(Vec3(viewport, 0));
-    GameObject* best = nullptr;
-    int bestOrder = 0;
-    float bestZ = 0;
-    for (auto* col : colliders) {
-        GameObject& o = col->GetGameObject();
-        if (!col->IsEnabled() || !o.ActiveInHierarchy() || o.destroyMarked_) continue;
-        if (!col->OverlapPoint(Vec2(world))) continue;
-        auto* r = o.GetComponent<SpriteRenderer>();
-        int order = r ? r->sortingOrder : 0;
-        float z = o.Position().z;
-        // Topmost: drawn last (higher order, then nearer the camera, then newer).
-        if (!best || order > bestOrder || (order == bestOrder && (z < bestZ || (z == bestZ && o.Id() > best->Id())))) {
-            best = &o;
-            bestOrder = order;
-            bestZ = z;
-        }
-    }
-    return best;
-}
-
-void Engine::DeliverPointers(const GameObject* within) {
-    for (const PointerEvent& e : frameInput_.pointers) {
-        Vec2 screen(e.viewport.x * static_cast<float>(ScreenWidth()),
-                    e.viewport.y * static_cast<float>(ScreenHeight()));
-        if (e.down) {
-            Press press{e.finger, {}, {}, realTime_};
-            if (GameObject* ui = EventSystem::RaycastUI(screen, within)) {
-                press.button = ObjectHandle(ui);
-            } else if (within) {
-                // Under a cover a press that misses its buttons reaches nothing.
-            } else if (GameObject* hit = HitCollider(e.viewport)) {
-                press.object = ObjectHandle(hit);
-                size_t n = hit->components_.size();
-                for (size_t k = 0; k < n && k < hit->components_.size(); ++k) {
-                    Component* c = hit->components_[k].get();
-                    if (c->enabled_ && c->awoken_) c->OnMouseDown();
-                }
-            }
-            presses_.push_back(press);
-            continue;
-        }
-        auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == e.finger; });
-        if (it == presses_.end()) continue;
-        Press press = *it;
-        presses_.erase(it);
-        if (GameObject* o = press.object.Get()) {
-            size_t n = o->components_.size();
-            for (size_t k = 0; k < n && k < o->components_.size(); ++k) {
-                Component* c = o->components_[k].get();
-                if (c->enabled_ && c->awoken_) c->OnMouseUp();
-            }
-        }
-        if (GameObject* b = press.button.Get())
-            if (EventSystem::RaycastUI(screen, within) == b)
-                if (auto* button = b->GetComponent<UIButton>())
-                    if (button->TakesPressBegunAt(press.begunAt)) button->Click();
+void Engine::SendMouse(GameObject& o, bool down) {
+    size_t n = o.components_.size();
+    for (size_t k = 0; k < n && k < o.components_.size(); ++k) {
+        Component* c = o.components_[k].get();
+        if (c->enabled_ && c->awoken_) down ? c->OnMouseDown() : c->OnMouseUp();
     }
 }
 
-void Engine::ComputeVisibility() {
-    std::vector<Bounds>& views = views_;  // kept between frames: no allocation per frame
-    views.clear();
-    for (auto* cam : cameras)
-        if (cam->IsActiveAndEnabled()) views.push_back(cam->ViewBounds());
-    std::vector<SpriteRenderer*>& left = leftView_;  // kept too
-    left.clear();
-    for (auto* r : renderers) {
-        bool visible = false;
-        if (r->IsActiveAndEnabled() && r->sprite) {
-            Bounds b = r->GetBounds();
-            for (auto& v : views)
-                if (b.max.x > v.min.x && b.min.x < v.max.x && b.max.y > v.min.y && b.min.y < v.max.y) visible = true;
-        }
-        r->visible_ = visible;
-        if (r->wasVisible_ && !visible) left.push_back(r);
-        r->wasVisible_ = visible;
-    }
-    for (auto* r : left) {
-        GameObject& o = r->GetGameObject();
-        if (o.destroyMarked_) continue;
-        size_t n = o.components_.size();
-        for (size_t k = 0; k < n && k < o.components_.size(); ++k) {
-            Component* c = o.components_[k].get();
-            if (c->enabled_ && c->awoken_) c->OnBecameInvisible();
-        }
+void Engine::SendBecameInvisible(GameObject& o) {
+    if (o.destroyMarked_) return;
+    size_t n = o.components_.size();
+    for (size_t k = 0; k < n && k < o.components_.size(); ++k) {
+        Component* c = o.components_[k].get();
+        if (c->enabled_ && c->awoken_) c->OnBecameInvisible();
     }
 }
 
@@ -570,6 +384,16 @@ void Engine::Destroy(GameObject* object) {
     CollectDestroy(object, toDestroy_);
 }
 
+void Engine::Destroy(const ObjectHandle& object) {
+    if (!object.id) return;
+    GameObject* o = object.Get();
+    if (!o) {
+        Debug::LogError("Destroy of object " + std::to_string(object.id) + ", which is gone; refused");
+        return;
+    }
+    Destroy(o);
+}
+
 void Engine::DestroyNow(GameObject* o) {
     DeactivateComponents(*o);
     for (size_t k = 0; k < o->components_.size(); ++k) {
@@ -578,9 +402,7 @@ void Engine::DestroyNow(GameObject* o) {
     }
     scheduler_.DropObject(o->Id());
     tweens_.DropObject(o->Id());
-    presses_.erase(std::remove_if(presses_.begin(), presses_.end(),
-                                  [&](const Press& p) { return p.object.id == o->Id() && !p.button.id; }),
-                   presses_.end());
+    host_->ObjectGone(o->Id());
 }
 
 void Engine::DestroyMarked() {
@@ -673,6 +495,17 @@ int Engine::SendMessage(GameObject* object, const std::string& operation, const 
     return reached;
 }
 
+int Engine::SendMessage(const ObjectHandle& object, const std::string& operation, const MessageArg& arg) {
+    if (!object.id) return 0;
+    GameObject* o = object.Get();
+    if (!o) {
+        Debug::LogError("message " + operation + " to object " + std::to_string(object.id) +
+                        ", which is gone; refused");
+        return 0;
+    }
+    return SendMessage(o, operation, arg);
+}
+
 // ---- scenes ----
 
 void Engine::LoadScene(const std::string& name, bool additive) {
@@ -698,6 +531,12 @@ bool Engine::LoadSceneNow(const std::string& name, bool additive) {
                         "\") called during a frame; refused (LoadScene loads it next frame)");
         return false;
     }
+    if (walking_ > 0) {
+        Debug::LogError("LoadSceneNow(\"" + name +
+                        "\") called while the engine walks its objects (a load, the quit); refused (LoadScene "
+                        "loads it next frame)");
+        return false;
+    }
     return DoLoad(name, additive);
 }
 
@@ -708,6 +547,7 @@ void Engine::ApplyPendingLoads() {
 }
 
 bool Engine::DoLoad(const std::string& name, bool additive) {
+    WalkMark walking(walking_);
     BuiltObjects built;
     auto code = codeScenes_.find(name);
     if (code == codeScenes_.end()) {
@@ -725,7 +565,7 @@ bool Engine::DoLoad(const std::string& name, bool additive) {
             if (!o->Parent() && !o->keepOnLoad) Destroy(o.get());
         DestroyMarked();
         // The pictures of the scene that is gone, unless the new one (built above) or what was kept uses them.
-        assets_->ReleaseUnused();
+        host_->ReleaseUnusedPictures();
         // What is left was kept: it belongs to no scene now, so that the scenes it came from can end.
         for (auto& o : objects_) o->sceneId_ = 0;
         scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
@@ -803,12 +643,13 @@ void Engine::RemoveSceneLoaded(int id) {
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    WalkMark walking(walking_);
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         for (size_t k = 0; k < o->components_.size(); ++k)
             if (o->components_[k]->awoken_) o->components_[k]->OnApplicationQuit();
     }
-    prefs_->Save();
+    host_->SavePreferences();
 }
 
 void Engine::SendApplicationPause(bool paused) {
@@ -823,56 +664,9 @@ void Engine::SendApplicationPause(bool paused) {
     }
 }
 
-void Engine::OpenURL(const std::string& url) {
-    std::string lower;
-    for (char ch : url) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    static const char* allowed[] = {"http://", "https://", "market://", "itms-apps://", "itms-appss://"};
-    bool ok = std::any_of(std::begin(allowed), std::end(allowed),
-                          [&](const char* p) { return lower.rfind(p, 0) == 0 && lower.size() > std::strlen(p); });
-    for (char ch : url)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ok = false;
-    if (!ok) {
-        Debug::LogError("refused to open link (only http, https and store links open): " + url);
-        return;
-    }
-    backend_->OpenURL(url);
-}
-
 long long Engine::Now() const {
     if (hasFixedNow_) return fixedNow_ + static_cast<long long>(realTime_);
     return static_cast<long long>(std::time(nullptr));
-}
-
-int Engine::ScreenWidth() const {
-    return backend_->Width();
-}
-int Engine::ScreenHeight() const {
-    return backend_->Height();
-}
-
-Camera* Engine::MainCamera() const {
-    for (auto* c : cameras)
-        if (c->GetGameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
-    return nullptr;
-}
-
-void Engine::Draw() {
-    if (SDL_Renderer* r = backend_->Renderer()) renderer2d_->Draw(*this, r);
-}
-
-bool Engine::Screenshot(const std::string& path) {
-    SDL_Renderer* r = backend_->Renderer();
-    if (!r) return false;
-    Draw();
-    redraw_ = true;  // the renderer holds this picture now, not the one on the screen
-    int w = ScreenWidth(), h = ScreenHeight();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!shot) return false;
-    bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0 &&
-              IMG_SavePNG(shot, path.c_str()) == 0;
-    SDL_FreeSurface(shot);
-    if (!ok) Debug::LogError("could not write screenshot " + path + ": " + SDL_GetError());
-    return ok;
 }
 
 }  // namespace eng

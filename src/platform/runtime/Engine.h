@@ -7,40 +7,32 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/backend/Backend.h"
-#include "platform/input/Input.h"
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/BuiltObjects.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Host.h"
 #include "platform/runtime/MessageArg.h"
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/TweenManager.h"
-#include "platform/services/AdNetwork.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/HttpClient.h"
 
 namespace eng {
 
-class AssetStore;
-class AudioSystem;
-class VoiceChannel;
-class Preferences;
 class SceneLoader;
+// Above runtime: the engine only hands them out.
 class Camera;
-class SpriteRenderer;
-class BoxCollider2D;
-class UIRect;
-class Renderer2D;
+struct PointerEvent;
+struct InputFrame;
 
 struct EngineOptions {
     std::string assetDir;              // holds scenes/, templates/, sprites/, sounds/, config/
     std::string dataDir;               // persistent data folder; preferences live here
-    std::unique_ptr<Backend> backend;  // null: an off-screen backend of 540 x 960 that draws on request
+    std::shared_ptr<Backend> backend;  // null: an off-screen backend of 540 x 960 that draws on request
     bool audio = false;                // try to open a sound device
 };
 
-// The runtime: objects, scenes, the frame, time, schedules, routines, tweens, input, drawing.
+// The runtime: objects, scenes, the frame, time, schedules, routines, tweens. What needs the floors above
+// (input, drawing, sound, the devices) is reached through the host (platform/runtime/Host.h).
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -52,18 +44,23 @@ public:
 
     // One frame of realDt seconds (clamped to 1/3 s); events come from the backend plus any injected ones.
     void Step(float realDt);
-    void Inject(const PointerEvent& e) { injected_.pointers.push_back(e); }
-    void InjectBack() { injected_.backDown = true; }
+    void Inject(const PointerEvent& e);
+    void InjectBack();
     // The window going away (minimised, hidden) or coming back, as the platform would report it.
-    void InjectWindow(bool shown) { (shown ? injected_.shown : injected_.hidden) = true; }
+    void InjectWindow(bool shown);
     // While the window is away the game stands still, as a phone app does in the background: frames read
     // the platform's events and nothing else, no game time passes, preferences were saved on the way out.
     bool Suspended() const { return suspended_; }
 
-    // Objects. Made objects belong to the active scene (or the scene being loaded).
+    // Objects. Made objects belong to the active scene (or the scene being loaded). What these calls hand out
+    // is for use within the frame; a caller that keeps an object past it keeps an ObjectHandle (made from the
+    // object), which is empty once the object is gone.
     GameObject* CreateObject(const std::string& name);
     GameObject* Instantiate(const TemplatePtr& templ, const Vec3& position, const Quat& rotation);
     void Destroy(GameObject* object);  // at the end of the frame, with its children
+    // The same through a handle, for an object kept past the frame it was found in: a handle whose object is
+    // gone is refused with an error line (an empty handle is no object and does nothing).
+    void Destroy(const ObjectHandle& object);
     GameObject* FindById(ObjectId id) const;
     GameObject* Find(std::string_view name) const;  // active objects only; "A/B" walks children
     GameObject* FindWithTag(std::string_view tag) const;
@@ -80,6 +77,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     // Calls the operation of that name on every component of the object that has one; returns how many.
     int SendMessage(GameObject* object, const std::string& operation, const MessageArg& arg = {});
+    // Through a handle kept past the frame: refused with an error line when its object is gone.
+    int SendMessage(const ObjectHandle& object, const std::string& operation, const MessageArg& arg = {});
 
     // Time.
     float timeScale = 1;
@@ -98,7 +97,8 @@ public:
     void LoadScene(int buildIndex, bool additive = false);
     void ReloadActiveScene();
     // Loads a scene now, outside the frame (start-up and tests); false with the error logged when it fails.
-    // From inside a frame it is refused with an error line: it would free the objects the frame walks.
+    // From inside a frame, a load or the quit it is refused with an error line: it would free the objects
+    // they walk.
     bool LoadSceneNow(const std::string& name, bool additive = false);
     std::string ActiveSceneName() const;
     // Changes with every load in place of the other scenes, a reload included: which screen this is.
@@ -141,8 +141,8 @@ public:
     // Screen and input.
     int ScreenWidth() const;
     int ScreenHeight() const;
-    bool BackKeyDown() const { return frameInput_.backDown; }
-    const InputFrame& FrameInput() const { return frameInput_; }
+    bool BackKeyDown() const;
+    const InputFrame& FrameInput() const;
     Camera* MainCamera() const;
 
     // Draws the current state to the backend's renderer and saves it as PNG; false on failure.
@@ -160,17 +160,11 @@ public:
     // How long the loop may wait before the next frame; 0 after a frame that presented (the present waited
     // for the display).
     double IdleSeconds() const;
-    void WaitForNextFrame() { backend_->WaitForEvent(IdleSeconds()); }
+    void WaitForNextFrame() { host_->WaitForEvent(IdleSeconds()); }
     // A component that changes on a clock of its own asks for a frame by then (RealTime's clock).
     void RequestFrameAt(double realTime);
     // Any thread: ends the wait between frames now, for work that finished off the main thread.
     static void Wake();
-
-    // Components that the frame walks every time, kept by kind so that it need not search every object.
-    std::vector<SpriteRenderer*> renderers;
-    std::vector<BoxCollider2D*> colliders;
-    std::vector<Camera*> cameras;
-    std::vector<UIRect*> uiRects;
 
     Scheduler& GetScheduler() { return scheduler_; }
     TweenManager& GetTweens() { return tweens_; }
@@ -215,6 +209,11 @@ public:
     // Runs each time a cover goes, so that what waited for the screen can come.
     int OnCoverCleared(std::function<void()> fn) { return coverCleared_.Subscribe(std::move(fn)); }
 
+    // For the host's stages (platform/host): the lifecycle calls that reach an object's awoken, enabled
+    // components.
+    void SendMouse(GameObject& object, bool down);  // OnMouseDown, or OnMouseUp
+    void SendBecameInvisible(GameObject& object);
+
 private:
     // The loader makes objects with the engine's ids; objects and components pass their activation on.
     friend class SceneLoader;
@@ -243,40 +242,32 @@ private:
         std::string name;
         bool additive;
     };
-    struct Press {
-        long long finger;
-        ObjectHandle object;
-        ObjectHandle button;
-        double begunAt;  // real time
-    };
     void ApplyPendingLoads();
     bool DoLoad(const std::string& name, bool additive);
     void StartComponents();
-    void DeliverPointers(const GameObject* within);
     void UpdateComponents();
-    void ComputeVisibility();
     void DestroyMarked();
     // OnApplicationPause on every awoken, enabled component of an active object, those made meanwhile included.
     void SendApplicationPause(bool paused);
     void DestroyNow(GameObject* o);
     void Register(std::unique_ptr<GameObject> o, int sceneId);
     void CollectDestroy(GameObject* o, std::vector<GameObject*>& out);
-    GameObject* HitCollider(const Vec2& viewport) const;
     void DropEmptyScenes();
-    void DrawIfChanged();
 
     std::string assetDir_, dataDir_;
     Json settings_;
-    std::unique_ptr<Backend> backend_;
-    std::unique_ptr<AssetStore> assets_;
-    std::unique_ptr<AudioSystem> audio_;
-    std::unique_ptr<VoiceChannel> voice_;
-    std::unique_ptr<Preferences> prefs_;
+    // The floors above, and the devices they made (owned by the host, which outlives every object).
+    std::unique_ptr<Host> host_;
+    Backend* backend_ = nullptr;
+    AssetStore* assets_ = nullptr;
+    AudioSystem* audio_ = nullptr;
+    VoiceChannel* voice_ = nullptr;
+    Preferences* prefs_ = nullptr;
+    Renderer2D* renderer2d_ = nullptr;
+    HttpClient* http_ = nullptr;
+    AdNetwork* adNetwork_ = nullptr;
+    Analytics* analytics_ = nullptr;
     std::unique_ptr<SceneLoader> loader_;
-    std::unique_ptr<Renderer2D> renderer2d_;
-    std::unique_ptr<HttpClient> http_;
-    std::unique_ptr<AdNetwork> adNetwork_;
-    std::unique_ptr<Analytics> analytics_;
     Scheduler scheduler_;
     TweenManager tweens_;
 
@@ -287,7 +278,6 @@ private:
     ObjectId nextId_ = 1;
     std::vector<GameObject*> toDestroy_, destroyBatch_;
     std::vector<std::pair<ObjectId, Component*>> startPending_;
-    std::vector<SpriteRenderer*> leftView_;
     std::vector<GameObject*> adoptOrder_;  // Adopt's objects in build order, a stack for nested calls
     std::vector<GameObject*> treeMatch_;   // a freed tree's objects in its prototype's order, while keeping it
 
@@ -299,25 +289,44 @@ private:
     std::unordered_map<std::string, Json> dataScenes_;
     Event<const std::string&> sceneLoaded_;
 
-    InputFrame injected_, frameInput_;
-    std::vector<Press> presses_;
     ObjectHandle cover_;
     std::function<void()> coverBack_;
     Event<> coverCleared_;
-    std::vector<Bounds> views_;
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double gameTime_ = 0, realTime_ = 0, levelLoadTime_ = 0, lastInputTime_ = 0;
     long long frame_ = 0;
     bool quitRequested_ = false, shutDown_ = false, suspended_ = false;
     bool inFrame_ = false;  // Step is running: nothing may free what it walks
+    // A load, the quit or the engine's end walks the objects outside a frame. While it does, or a frame runs,
+    // the world is locked: what would free or replace the objects under the walk (a load now, a frame
+    // stepped) is refused with an error line, in every build.
+    int walking_ = 0;
     long long fixedNow_ = 0;
     bool hasFixedNow_ = false;
-    // What the screen shows (Renderer2D::Digest) and whether it must be drawn anyway.
-    std::uint64_t shownDigest_ = 0;
-    bool redraw_ = true, presented_ = false;
+    bool presented_ = false;
     bool startDue_ = false;              // a component became active since the frame's Start step
     std::vector<double> framesAskedAt_;  // RequestFrameAt, in real time
+
+public:
+    // One object of each type that the engine keeps for the game's run: made on first use, gone with the
+    // engine (before its devices, newest first), so that a new run starts without what the last one held.
+    template <class T>
+    T& Keep() {
+        for (auto& k : kept_)
+            if (k.type == &kKeptType<T>) return *static_cast<T*>(k.object.get());
+        kept_.push_back({&kKeptType<T>, std::make_shared<T>()});
+        return *static_cast<T*>(kept_.back().object.get());
+    }
+
+private:
+    template <class T>
+    static constexpr char kKeptType = 0;  // its address tells the types apart
+    struct Kept {
+        const char* type;
+        std::shared_ptr<void> object;
+    };
+    std::vector<Kept> kept_;
 };
 
 }  // namespace eng

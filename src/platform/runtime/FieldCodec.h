@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/ComponentRef.h"
 #include "platform/runtime/EnumNames.h"
 #include "platform/runtime/Handle.h"

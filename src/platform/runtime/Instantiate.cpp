@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/backend/Backend.h"
-#include "platform/render/AssetStore.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
@@ -221,19 +219,19 @@ void Engine::ResetToPrototype(GameObject& o, const GameObject& proto, IdRemap ma
 
 void Engine::ForgetTemplates() {
     // Prototypes and spares may hold templates (their own included), so they are let go first.
-    for (auto& [path, templ] : assets_->templates) {
+    for (auto& [path, templ] : host_->Templates()) {
         if (templ->spares) *templ->spares = BuiltObjects();
         if (templ->ahead) *templ->ahead = BuiltObjects();
         if (templ->prototype) *templ->prototype = BuiltObjects();
     }
-    assets_->templates.clear();
+    host_->Templates().clear();
 }
 
 void Engine::WarmUp(const TemplatePtr& templ, int spares) {
     if (!templ) return;
     // A run that draws only for a screenshot decodes a picture when the screenshot asks for it.
-    if (backend_->DrawsEveryFrame())
-        for (auto& t : templ->textures) assets_->Announce(t);
+    if (host_->DrawsEveryFrame())
+        for (auto& t : templ->textures) host_->Announce(t);
     MakeAhead(templ, spares);
 }
 

@@ -1,17 +1,12 @@
 #include "platform/runtime/SceneLoader.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <unordered_map>
 
-#include "platform/backend/Backend.h"
-#include "platform/render/AssetStore.h"
 #include "platform/runtime/ComponentRegistry.h"
-#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/BoundedJson.h"
-#include "platform/services/Files.h"
+#include "platform/runtime/Host.h"
 
 namespace eng {
 namespace {
@@ -33,22 +28,6 @@ int NestingOf(const Json& root) {
         for (const Json& e : *j) stack.push_back({&e, depth + 1});
     }
     return deepest;
-}
-
-Json ParseFile(const std::string& file, const std::string& text) {
-    std::string why;
-    auto parsed = ParseBoundedJson(text, why, {SceneFileLimits::kNesting, SceneFileLimits::kFileBytes});
-    if (!parsed) throw LoadError(file + ": " + why);
-    return std::move(*parsed);
-}
-
-std::string ReadFile(const std::string& file, const std::string& path, const char* what) {
-    if (auto text = Files::Read(path, SceneFileLimits::kFileBytes)) return std::move(*text);
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > SceneFileLimits::kFileBytes)
-        throw LoadError(file + ": larger than " + std::to_string(SceneFileLimits::kFileBytes) + " bytes");
-    throw LoadError(file + ": no such " + what + " file");
 }
 
 void CheckNesting(const std::string& file, const Json& data) {
@@ -80,13 +59,13 @@ public:
     SpritePtr LoadSprite(const Json& value) override {
         if (!value.is_string() && !(value.is_object() && value.contains("texture") && value["texture"].is_string()))
             Fail("expects a sprite path, got " + Describe(value));
-        SpritePtr sprite = loader_.assets_.LoadSprite(value);
+        SpritePtr sprite = loader_.source_.LoadSprite(value);
         if (pictures_ && sprite && sprite->texture &&
             std::find(pictures_->begin(), pictures_->end(), sprite->texture) == pictures_->end())
             pictures_->push_back(sprite->texture);
         return sprite;
     }
-    AudioClipPtr LoadClip(const std::string& path) override { return loader_.assets_.LoadClip(path); }
+    AudioClipPtr LoadClip(const std::string& path) override { return loader_.source_.LoadClip(path); }
     TemplatePtr LoadTemplate(const std::string& path) override {
         try {
             return loader_.LoadTemplate(path);
@@ -239,7 +218,7 @@ private:
             if (part)
                 for (auto& [k, v] : part->items())
                     if (!kObjectKeys.count(k)) Fail("unknown object key \"" + k + "\"");
-        GameObject* o = made_.Add(loader_.engine_.NewDetached(name));
+        GameObject* o = made_.Add(loader_.newObject_(name));
         if (parent)
             o->SetParent(parent, false);
         else
@@ -282,11 +261,12 @@ private:
     std::vector<Pending> pending_;
 };
 
-SceneLoader::SceneLoader(Engine& engine, AssetStore& assets) : engine_(engine), assets_(assets) {}
+SceneLoader::SceneLoader(SceneSource& source, NewObject newObject)
+    : source_(source), newObject_(std::move(newObject)) {}
 
 BuiltObjects SceneLoader::BuildSceneFile(const std::string& name) {
     std::string file = "scenes/" + name + ".json";
-    return BuildScene(file, ParseFile(file, ReadFile(file, assets_.Resolve(file), "scene")));
+    return BuildScene(file, source_.ReadSceneFile(file, "scene"));
 }
 
 BuiltObjects SceneLoader::BuildScene(const std::string& file, const Json& data) {
@@ -297,7 +277,7 @@ BuiltObjects SceneLoader::BuildScene(const std::string& file, const Json& data) 
     // "warmUp": sprites and templates that the scene shows later, decoded on worker threads from the start (in a
     // run that draws; one that only takes screenshots decodes what a screenshot shows, when it does).
     if (data.contains("warmUp")) {
-        const bool draws = engine_.GetBackend().DrawsEveryFrame();
+        const bool draws = source_.DrawsEveryFrame();
         if (!data["warmUp"].is_array()) build.Fail("\"warmUp\" expects a list of sprite and template paths");
         for (auto& w : data["warmUp"]) {
             if (!w.is_string()) build.Fail("\"warmUp\" expects a list of sprite and template paths");
@@ -305,9 +285,9 @@ BuiltObjects SceneLoader::BuildScene(const std::string& file, const Json& data) 
             if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) {
                 TemplatePtr templ = build.LoadTemplate(path);
                 if (draws && templ)
-                    for (auto& t : templ->textures) assets_.WarmUp(t);
+                    for (auto& t : templ->textures) source_.WarmUp(t);
             } else if (draws) {
-                assets_.WarmUp(w);
+                source_.WarmUp(w);
             }
         }
     }
@@ -317,16 +297,17 @@ BuiltObjects SceneLoader::BuildScene(const std::string& file, const Json& data) 
 }
 
 TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
-    auto it = assets_.templates.find(path);
-    if (it != assets_.templates.end()) return it->second;
-    Json j = ParseFile(path, ReadFile(path, assets_.Resolve(path), "template"));
+    auto& templates = source_.Templates();
+    auto it = templates.find(path);
+    if (it != templates.end()) return it->second;
+    Json j = source_.ReadSceneFile(path, "template");
     auto t = std::make_shared<TemplateAsset>();
     t->path = path;
     CheckNesting(path, j);
     if (!j.is_object() || !j.contains("object")) throw LoadError(path + ": a template file holds {\"object\": {...}}");
     t->root = std::move(j["object"]);
     // Cached before the check so that templates may refer to each other.
-    assets_.templates[path] = t;
+    templates[path] = t;
     try {
         // The check: its objects are never adopted. It also learns which pictures the template shows, to be
         // warmed up before it is placed.
@@ -341,7 +322,7 @@ TemplatePtr SceneLoader::LoadTemplate(const std::string& path) {
         t->ahead = std::make_shared<BuiltObjects>();
         if (t->prototype->Count() == 1) t->spares->Reserve(kSparesPerTemplate);
     } catch (...) {
-        assets_.templates.erase(path);
+        templates.erase(path);
         throw;
     }
     return t;

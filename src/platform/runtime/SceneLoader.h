@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,9 +10,8 @@
 
 namespace eng {
 
-class Engine;
-class AssetStore;
 class GameObject;
+class SceneSource;
 
 // How big a scene or template file may be. Files come from the asset folder and, later, from downloads;
 // past these a file is refused with an error line rather than costing the device its memory or its stack.
@@ -30,7 +30,9 @@ constexpr size_t kSparesPerTemplate = 48;
 // live, so a bad file leaves nothing half made; the error names the file and the object.
 class SceneLoader {
 public:
-    SceneLoader(Engine& engine, AssetStore& assets);
+    // Files, pictures and sounds come from source; new objects (with the engine's ids) from newObject.
+    using NewObject = std::function<std::unique_ptr<GameObject>(const std::string& name)>;
+    SceneLoader(SceneSource& source, NewObject newObject);
     // Builds the objects of a scene file (scenes/NAME.json) or of in-memory scene data.
     BuiltObjects BuildScene(const std::string& file, const Json& data);
     BuiltObjects BuildSceneFile(const std::string& name);
@@ -43,8 +45,8 @@ private:
     class Build;  // one file's build: where it is, what it made, what it still has to resolve
     // Templates whose objects are being built, outermost first: one that shows up again places itself.
     std::vector<std::string> placing_;
-    Engine& engine_;
-    AssetStore& assets_;
+    SceneSource& source_;
+    NewObject newObject_;
 };
 
 }  // namespace eng

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/UIImage.h"
-#include "platform/render/UIText.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 
@@ -17,7 +14,7 @@ static float Eased(Ease ease, float p) {
     return tweeny::easing::linear.run(p, 0.0f, 1.0f);
 }
 
-Vec3 TweenManager::Current(GameObject& o, Property p) {
+Vec3 TweenManager::Current(GameObject& o, Property p) const {
     switch (p) {
         case Property::Position:
             return o.localPosition;
@@ -31,20 +28,18 @@ Vec3 TweenManager::Current(GameObject& o, Property p) {
         case Property::Scale:
             return o.localScale;
         case Property::Opacity: {
-            if (auto* r = o.GetComponent<SpriteRenderer>()) return Vec3(r->color.a);
-            if (auto* i = o.GetComponent<UIImage>()) return Vec3(i->color.a);
-            if (auto* t = o.GetComponent<UIText>()) return Vec3(t->color.a);
+            for (AlphaOf kind : alphaKinds_)
+                if (float* a = kind ? kind(o) : nullptr) return Vec3(*a);
             return Vec3(1);
         }
     }
     return Vec3(0);
 }
 
-std::array<float*, 3> TweenManager::Alphas(GameObject& o) {
+std::array<float*, 3> TweenManager::Alphas(GameObject& o) const {
     std::array<float*, 3> out{};
-    if (auto* r = o.GetComponent<SpriteRenderer>()) out[0] = &r->color.a;
-    if (auto* i = o.GetComponent<UIImage>()) out[1] = &i->color.a;
-    if (auto* x = o.GetComponent<UIText>()) out[2] = &x->color.a;
+    for (size_t k = 0; k < out.size(); ++k)
+        if (alphaKinds_[k]) out[k] = alphaKinds_[k](o);
     return out;
 }
 

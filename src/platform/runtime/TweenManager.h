@@ -32,6 +32,11 @@ public:
     }
     size_t Count() const;
     bool IsTweening(ObjectId object) const;
+    // Where an object's opacity lives: the colour alpha of one kind of component it may have, or null. The
+    // kinds that have a colour are drawn above runtime, which tells the manager of them once (platform/host),
+    // in the order they are looked at: the first that the object has gives the opacity a tween starts from.
+    using AlphaOf = float* (*)(GameObject& o);
+    void SetOpacityKinds(const std::array<AlphaOf, 3>& kinds) { alphaKinds_ = kinds; }
 
 private:
     struct Tween {
@@ -48,8 +53,9 @@ private:
         std::array<float*, 3> alphas{};
     };
     static void Apply(GameObject& o, const Tween& t, float progress);
-    static std::array<float*, 3> Alphas(GameObject& o);
-    static Vec3 Current(GameObject& o, Property p);
+    std::array<float*, 3> Alphas(GameObject& o) const;
+    Vec3 Current(GameObject& o, Property p) const;
+    std::array<AlphaOf, 3> alphaKinds_{};
     std::vector<Tween> tweens_;
     std::vector<size_t> finished_;
     unsigned long long nextId_ = 1;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 
 namespace eng {
 

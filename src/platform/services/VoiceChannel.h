@@ -2,7 +2,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 
 namespace eng {
 

@@ -79,13 +79,13 @@ TEST_F(HostileDownloadsTest, PicturesThatCostTooMuchAreRefusedOnceOffTheMainThre
         EXPECT_TRUE(LoggedPart(c.refusal));
         // The list runs empty and is read again: a new record of the same file.
         logs.clear();
-        TaviAdsClient::TaviAdsRefresh.Raise();
+        TaviAdsClient::TaviAdsRefresh().Raise();
         EXPECT_EQ(eng::BackgroundWork::Pending(), 0u) << "nothing is handed to the worker again";
         EXPECT_TRUE(LoggedPart("(refused before)"));
         EXPECT_EQ(ViewAd(), "none");
         // A new file in its place is tried afresh.
         WriteText(dataDir + "/hostile.jpg", c.bytes + " ");
-        TaviAdsClient::TaviAdsRefresh.Raise();
+        TaviAdsClient::TaviAdsRefresh().Raise();
         EXPECT_EQ(eng::BackgroundWork::Pending(), 1u);
         ASSERT_TRUE(StepThroughBackgroundWork());
     }

@@ -5,6 +5,7 @@
 #include "ads/house/TaviThumbAd.h"
 #include "core/ContantsScript.h"
 #include "game/BalloonSpawner.h"
+#include "platform/input/Input.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIButton.h"
@@ -70,7 +71,7 @@ TEST_F(HouseAdViewsTest, BothFormsFromOneAdAndOneCodeListener) {
     auto* button = o->GetComponent<eng::UIButton>();
     ASSERT_NE(button, nullptr);
     button->onClick.push_back({eng::ObjectHandle(o), "", "none", {}});
-    for (int i = 0; i < 3; ++i) TaviAdsClient::TaviAdsRefresh.Raise();
+    for (int i = 0; i < 3; ++i) TaviAdsClient::TaviAdsRefresh().Raise();
     EXPECT_EQ(Shown("Canvas/Both"), "A") << "A, B, C, A: the fourth ad is A again";
     EXPECT_EQ(button->ListenerCount(), 1u);
     EXPECT_EQ(button->onClick.size(), 1u);
@@ -83,12 +84,12 @@ TEST_F(HouseAdViewsTest, TwoViewsTakeSuccessiveAdsAndDestroyedViewsLeaveTheEvent
     Step();
     EXPECT_EQ(Shown("V1"), "A");
     EXPECT_EQ(Shown("V2"), "B");
-    EXPECT_EQ(TaviAdsClient::TaviAdsRefresh.ListenerCount(), 2);
+    EXPECT_EQ(TaviAdsClient::TaviAdsRefresh().ListenerCount(), 2);
     engine().Destroy(engine().Find("V1"));
     Step();
-    TaviAdsClient::TaviAdsRefresh.Raise();
+    TaviAdsClient::TaviAdsRefresh().Raise();
     EXPECT_EQ(Shown("V2"), "C");
-    EXPECT_EQ(TaviAdsClient::TaviAdsRefresh.ListenerCount(), 1);
+    EXPECT_EQ(TaviAdsClient::TaviAdsRefresh().ListenerCount(), 1);
     engine().LoadSceneNow("Ads");
     Step();
     EXPECT_TRUE(Logged("info: TaviAdsRefresh Listener Count = 0") || Logged("info: No Tavi Ads Event Listeners"));
@@ -104,7 +105,7 @@ TEST_F(HouseAdViewsTest, TapsOpenOneDialogOnlyWhilePlaying) {
         Tap(engine().Find("V"));
         Step();
         EXPECT_EQ(Loaded("TaviAdsConfirm"), 0);
-        EXPECT_FALSE(TaviAdsClient::currentThumbAd);
+        EXPECT_FALSE(TaviAdsClient::currentThumbAd());
     }
     BalloonSpawner::currentState = GameStates::Playing;
     // Two fingers lift in one frame: the second release finds the game Paused already.
@@ -129,7 +130,7 @@ TEST_F(HouseAdViewsTest, TapsOpenOneDialogOnlyWhilePlaying) {
     EXPECT_EQ(ContantsScript::adUrl, "https://apps.example.com/A");
     EXPECT_EQ(engine().timeScale, 1);
     EXPECT_EQ(BalloonSpawner::currentState, GameStates::Playing);
-    EXPECT_FALSE(TaviAdsClient::currentThumbAd);
+    EXPECT_FALSE(TaviAdsClient::currentThumbAd());
     EXPECT_EQ(engine().Find("TaviAdsConfirm"), nullptr);
 }
 
@@ -154,7 +155,7 @@ TEST_F(HouseAdViewsTest, DialogRestoresTheTimeScaleItFound) {
     TaviAdsClient::ConfirmThumbAd(nullptr);
     Step();
     EXPECT_EQ(Loaded("TaviAdsConfirm"), 0);
-    EXPECT_FALSE(TaviAdsClient::currentThumbAd);
+    EXPECT_FALSE(TaviAdsClient::currentThumbAd());
 }
 
 // The overlay's callback runs once, with true, whether the player closes it, takes the ad, or both at once;
@@ -189,7 +190,7 @@ TEST_F(HouseAdViewsTest, FullScreenCallbackOnceWithTrue) {
         }
     }
     StoreCatalogue(json::array({Entry(1, "A")}));
-    TaviAdsClient::fullscreenAds.clear();
+    TaviAdsClient::fullscreenAds().clear();
     std::vector<bool> calls;
     TaviAdsClient::ShowFullScreenAd([&](bool shown) { calls.push_back(shown); });
     TaviAdsClient::ShowFullScreenAd(nullptr);
@@ -233,7 +234,7 @@ TEST_F(HouseAdViewsTest, PicturesThatCannotBeShownLeaveTheViewEmpty) {
     for (const char* name : {"Missing", "Text", "Wrong", "Climb"}) {
         SCOPED_TRACE(name);
         logs.clear();
-        if (std::string(name) != "Missing") TaviAdsClient::TaviAdsRefresh.Raise();
+        if (std::string(name) != "Missing") TaviAdsClient::TaviAdsRefresh().Raise();
         ASSERT_TRUE(StepThroughBackgroundWork());
         EXPECT_EQ(Shown("V"), "none");
         EXPECT_FALSE(engine().Find("V")->GetComponent<eng::SpriteRenderer>()->sprite);
@@ -244,7 +245,7 @@ TEST_F(HouseAdViewsTest, PicturesThatCannotBeShownLeaveTheViewEmpty) {
         Step();
         EXPECT_EQ(Loaded("TaviAdsConfirm"), 0);
     }
-    TaviAdsClient::TaviAdsRefresh.Raise();
+    TaviAdsClient::TaviAdsRefresh().Raise();
     ASSERT_TRUE(StepThroughBackgroundWork());
     EXPECT_EQ(Shown("V"), "Good");
 }
@@ -264,7 +265,7 @@ TEST_F(HouseAdsTest, AViewWithoutAnAdShowsNoFrame) {
     for (const char* frame : {"ThumbnailAd", "ThumbnailAd2"}) EXPECT_FALSE(frameShown(frame)) << frame;
     EXPECT_EQ(engine().Find("ThumbnailAd/HouseAdMark"), nullptr);
     StoreCatalogue(json::array({Entry(1, "A"), Entry(1, "B")}));
-    TaviAdsClient::TaviAdsRefresh.Raise();
+    TaviAdsClient::TaviAdsRefresh().Raise();
     ASSERT_TRUE(StepThroughBackgroundWork());  // the frames come with the pictures
     for (const char* frame : {"ThumbnailAd", "ThumbnailAd2"}) EXPECT_TRUE(frameShown(frame)) << frame;
     EXPECT_NE(engine().Find("ThumbnailAd/HouseAdMark"), nullptr);

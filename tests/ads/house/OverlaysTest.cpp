@@ -8,8 +8,8 @@
 #include "core/Overlays.h"
 #include "game/BalloonSpawner.h"
 #include "gate/GateScreens.h"
+#include "platform/render/TestAdNetwork.h"
 #include "platform/render/UIButton.h"
-#include "platform/services/TestAdNetwork.h"
 
 using nlohmann::json;
 
@@ -60,7 +60,7 @@ protected:
                 TaviAdsClient::ShowFullScreenAd(nullptr);
                 break;
             case Kind::Gate:
-                GateScreens::OpenGate("None", std::string("https://apps.example.com/app/id1"), false);
+                GateScreens::OpenGate(GateRequest::ToLink("https://apps.example.com/app/id1", false));
                 break;
             case Kind::Dialog:
                 TaviAdsClient::ConfirmThumbAd(TaviAdsClient::GetThumbAd());

@@ -107,11 +107,11 @@ TEST_F(HouseAdsTest, OnlyEntriesThatReadAsTypeOneAreThumbnails) {
     ads.push_back(missing);
     StoreCatalogue(ads);
     EXPECT_EQ(TakeThumbNames(4), (std::vector<std::string>{"type \"1\"", "type \" 1 \"", "type 1", "type \"1\""}));
-    EXPECT_EQ(TaviAdsClient::thumbAds.size(), 2u);
+    EXPECT_EQ(TaviAdsClient::thumbAds().size(), 2u);
     auto big = std::make_shared<json>(Entry(1, "wide"));
     (*big)["ImageWidth"] = "99999999999";
     StoreCatalogue(json::array({*big}));
-    TaviAdsClient::thumbAds.clear();
+    TaviAdsClient::thumbAds().clear();
     EXPECT_EQ(TaviAdsClient::GetThumbAd()->width, 0) << "a width beyond 32 bits reads as 0";
 }
 
@@ -172,6 +172,82 @@ TEST_F(HouseAdsTest, FailedAndDamagedDownloads) {
         EXPECT_EQ(ViewAd(engine(), "V"), "Old") << "the ads in memory stay in use";
         EXPECT_NE(ReadText(dataDir + "/Ads.json").find("Old"), std::string::npos);
         EXPECT_FALSE(fs::exists(dataDir + "/Ads.json.tmp"));
+    }
+}
+
+// "Will try again to download ads in 10 mins" is kept by the next start, not by the running client: it asks
+// once a start, so a failing service is not asked again and again while the child plays. Twenty minutes of game
+// time after a failure no request has followed; a new start asks at once, and a good answer is taken.
+TEST_F(HouseAdsTest, AFailedDownloadIsTriedAgainAtTheNextStartOnly) {
+    TempDir catalogue;
+    ServeCatalogue(catalogue.Path(), json::array({Entry(1, "A")}));
+    {
+        AdService failing({"--catalogue", catalogue.Path(), "--fault", "500"});
+        UseService(failing.Url());
+        engine().SetNow(kNow);
+        ASSERT_TRUE(LoadClientScene(View("V", 0)));
+        ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading; }));
+        EXPECT_TRUE(Logged("info: Will try again to download ads in 10 mins"));
+        dt = 0.25f;
+        StepSeconds(20 * 60);
+        EXPECT_FALSE(Client()->isDownloading);
+        EXPECT_EQ(failing.Requests(), 1);
+        EXPECT_TRUE(Stored().empty());
+    }
+    AdService service({"--catalogue", catalogue.Path()});
+    Restart();
+    UseService(service.Url());
+    engine().SetNow(kNow + 20 * 60);
+    ASSERT_TRUE(LoadClientScene(View("V", 0)));
+    ASSERT_TRUE(StepUntil([&] { return !Client()->isDownloading && !TaviAdsClient::IsUnpacking(); }));
+    EXPECT_EQ(service.Requests(), 1);
+    EXPECT_EQ(ViewAd(engine(), "V"), "A");
+}
+
+// The house-ad store lives with the engine: a new run reads the catalogue afresh, from its first ad, and no
+// dialog of the last run stands in the way of a new one.
+TEST_F(HouseAdsTest, ANewRunStartsWithAnEmptyStore) {
+    StoreCatalogue(json::array({Entry(1, "A"), Entry(1, "B"), Entry(1, "C")}));
+    EXPECT_EQ(TakeThumbNames(1), std::vector<std::string>{"A"});
+    TaviAdsClient::currentThumbAd() = TaviAdsClient::GetThumbAd();  // B, as while its dialog is open
+    EXPECT_EQ(TaviAdsClient::thumbAds().size(), 1u);
+    Restart();
+    EXPECT_FALSE(TaviAdsClient::currentThumbAd());
+    EXPECT_TRUE(TaviAdsClient::thumbAds().empty());
+    EXPECT_EQ(TakeThumbNames(2), (std::vector<std::string>{"A", "B"}));
+}
+
+// House-ad settings that give no service: each wrong one is an error line naming it, and nothing is downloaded.
+// An id given in the scene still leaves a wrong houseAds.appId said.
+TEST_F(HouseAdsTest, HouseAdSettingsOfTheWrongKindAreSaidAndDownloadNothing) {
+    struct Case {
+        json houseAds;
+        std::string sceneAppId;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {json("http://127.0.0.1:9"), "", {"error: setting houseAds is not an object"}},
+        {{{"baseUrl", 7}, {"appId", "app"}}, "", {"error: setting houseAds.baseUrl is not a text"}},
+        {{{"baseUrl", "http://127.0.0.1:9"}, {"appId", false}}, "", {"error: setting houseAds.appId is not a text"}},
+        {{{"baseUrl", 7}, {"appId", false}},
+         "app",
+         {"error: setting houseAds.baseUrl is not a text", "error: setting houseAds.appId is not a text"}},
+        {{{"appId", "app"}}, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.houseAds.dump());
+        Restart();
+        engine().SetSettings({{"houseAds", c.houseAds}});
+        engine().SetNow(kNow);
+        logs.clear();
+        ASSERT_TRUE(LoadJsonScene("Ads", R"({"objects": [{"name": "Client", "components": [
+            {"type": "TaviAdsClient", "TaviAdsAppId": ")" +
+                                             c.sceneAppId + R"("}]}]})"));
+        Step();
+        EXPECT_FALSE(Client()->isDownloading);
+        std::vector<std::string> errors;
+        for (const auto& l : logs)
+            if (l.rfind("error: ", 0) == 0) errors.push_back(l);
+        EXPECT_EQ(errors, c.errors);
     }
 }
 

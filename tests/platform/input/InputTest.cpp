@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/BoxCollider2D.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/SpriteRenderer.h"

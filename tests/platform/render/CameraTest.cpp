@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/support/PlatformTest.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/render/AssetStore.h"
-#include "platform/render/Assets.h"
 #include "platform/render/Renderer2D.h"
+#include "platform/runtime/Assets.h"
 
 using namespace eng;
 

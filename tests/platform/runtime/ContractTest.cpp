@@ -35,7 +35,22 @@ TEST_F(ContractTest, FaultsAreRefusedWithAnErrorLine) {
     b->SetParent(a);
     c->SetParent(b);
     Probe* probe = AddProbe(engine().CreateObject("Walker"), "W");
+    GameObject* gone = engine().CreateObject("Gone");
+    const ObjectHandle goneHandle(gone);
+    const std::string goneId = std::to_string(goneHandle.id);
+    engine().Destroy(gone);
     Step();
+    const char* walking = "called while the engine walks its objects (a load, the quit); refused";
+    // A notification of a load made now, outside a frame, that tries to load or step on top of it.
+    std::function<void()> onLoaded;
+    engine().OnSceneLoaded([&](const std::string&) {
+        if (onLoaded) onLoaded();
+    });
+    auto loadNowWith = [&](std::function<void()> nested) {
+        onLoaded = std::move(nested);
+        EXPECT_TRUE(engine().LoadSceneNow("Fresh", true));
+        onLoaded = nullptr;
+    };
     struct Case {
         const char* name;
         std::function<void()> fault;
@@ -85,6 +100,32 @@ TEST_F(ContractTest, FaultsAreRefusedWithAnErrorLine) {
          [&] { engine().SendMessage(&probe->GetGameObject(), "SetValue", std::numeric_limits<float>::quiet_NaN()); },
          "error: message SetValue to Probe on \"Walker\" has an argument of the wrong kind; ignored",
          [&] { return probe->value == 0; }},
+        {"a handle kept past its object's end, destroyed", [&] { engine().Destroy(goneHandle); },
+         "error: Destroy of object " + goneId + ", which is gone; refused",
+         [&] { return engine().Find("Walker") != nullptr && engine().Objects().size() == 4; }},
+        {"a message through a handle kept past its object's end",
+         [&] { EXPECT_EQ(engine().SendMessage(goneHandle, "Ping"), 0); },
+         "error: message Ping to object " + goneId + ", which is gone; refused", [&] { return probe->pings == 0; }},
+        {"a scene loaded now while a load now tells of its scene",
+         [&] { loadNowWith([&] { EXPECT_FALSE(engine().LoadSceneNow("Fresh")); }); },
+         std::string("error: LoadSceneNow(\"Fresh\") ") + walking + " (LoadScene loads it next frame)",
+         // The outer load stands, on top of what was there; the inner one would have freed it under the walk.
+         [&] { return engine().Find("New") != nullptr && engine().Find("Walker") != nullptr; }},
+        {"a frame stepped while a load now tells of its scene",
+         [&] {
+             long long before = engine().FrameCount();
+             loadNowWith([&] { engine().Step(0.01f); });
+             EXPECT_EQ(engine().FrameCount(), before);
+         },
+         std::string("error: Step ") + walking, [&] { return engine().Find("Walker") != nullptr; }},
+        {"a scene loaded now from the app's quit",
+         [&] {
+             probe->onQuit = [&] { EXPECT_FALSE(engine().LoadSceneNow("Fresh")); };
+             engine().Shutdown();
+             probe->onQuit = nullptr;
+         },
+         std::string("error: LoadSceneNow(\"Fresh\") ") + walking + " (LoadScene loads it next frame)",
+         [&] { return engine().Find("Walker") != nullptr; }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -93,7 +134,16 @@ TEST_F(ContractTest, FaultsAreRefusedWithAnErrorLine) {
         EXPECT_TRUE(Logged(k.logged)) << (logs.empty() ? std::string("nothing logged") : logs.front());
         EXPECT_TRUE(k.unchanged());
     }
+    // An empty handle is no object: nothing to refuse.
+    logs.clear();
+    engine().Destroy(ObjectHandle());
+    EXPECT_EQ(engine().SendMessage(ObjectHandle(), "Ping"), 0);
+    EXPECT_TRUE(logs.empty());
     // What a frame may do instead: a load asked for now takes effect at the start of the next frame.
+    for (auto& o : engine().Objects())
+        if (o->name == "New") engine().Destroy(o.get());
+    Step();
+    ASSERT_EQ(engine().Find("New"), nullptr);
     probe->onUpdate = [&] { engine().LoadScene("Fresh"); };
     Step(2);
     EXPECT_NE(engine().Find("New"), nullptr);

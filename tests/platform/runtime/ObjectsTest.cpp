@@ -126,3 +126,30 @@ TEST_F(ObjectsTest, AnObjectDestroyedFromOnDestroyGoesWithItsOwnCalls) {
     EXPECT_NE(engine().Find("Next"), nullptr);
     EXPECT_NE(std::find(ProbeCalls().begin(), ProbeCalls().end(), "kept:OnDestroy"), ProbeCalls().end());
 }
+
+namespace {
+std::vector<std::string> keptGone;
+struct KeptA {
+    int n = 0;
+    ~KeptA() { keptGone.push_back(Engine::Exists() ? "A, engine still there" : "A, engine gone"); }
+};
+struct KeptB {
+    ~KeptB() { keptGone.push_back(Engine::Exists() ? "B, engine still there" : "B, engine gone"); }
+};
+}  // namespace
+
+// What the engine keeps for the game: one of each type for the engine's life, gone with it, newest first, while
+// the engine is still there for their destructors; the next engine starts without them.
+TEST_F(ObjectsTest, TheEngineKeepsOneObjectOfEachTypeForItsLife) {
+    keptGone.clear();
+    KeptA& a = engine().Keep<KeptA>();
+    a.n = 7;
+    EXPECT_EQ(&engine().Keep<KeptA>(), &a);
+    EXPECT_EQ(engine().Keep<KeptA>().n, 7);
+    engine().Keep<KeptB>();
+    EXPECT_NE(static_cast<void*>(&engine().Keep<KeptB>()), static_cast<void*>(&a));
+    EXPECT_TRUE(keptGone.empty());
+    Restart();
+    EXPECT_EQ(keptGone, (std::vector<std::string>{"B, engine still there", "A, engine still there"}));
+    EXPECT_EQ(engine().Keep<KeptA>().n, 0);
+}

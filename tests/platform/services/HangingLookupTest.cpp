@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/Engine.h"
+#include "platform/services/HttpClient.h"
 #include "platform/support/PlatformTest.h"
 #include "platform/support/SilentNameServer.h"
 

@@ -16,6 +16,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Routine.h"
 #include "platform/services/CurlLibrary.h"
+#include "platform/services/HttpClient.h"
 #include "platform/support/PlatformTest.h"
 #include "platform/support/Probe.h"
 

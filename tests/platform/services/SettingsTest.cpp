@@ -77,6 +77,74 @@ TEST_F(SettingsTest, AValueOfTheWrongKindIsAnErrorNamingItsKeyAndNoValue) {
     }
 }
 
+// The reader says what it found and logs nothing: each feature words the house rule for itself. A value of
+// another kind, or in a section that is no object, is held for the line that shows it.
+TEST_F(SettingsTest, AReadingSaysWhatItFoundWithoutALine) {
+    using eng::SettingsFile::Found;
+    const auto s = nlohmann::json::parse(R"({
+        "houseAds": {"baseUrl": "http://a", "appId": 7, "delay": 2.5, "count": 3, "on": true, "big": 18446744073709551615},
+        "links": "not an object",
+        "voice": "yes"})");
+    struct Case {
+        const char* what;
+        Found found;
+        Found expected;
+        const nlohmann::json* held;
+        nlohmann::json expectedHeld;  // null: nothing held
+    };
+    auto text = [&](const char* sec, const char* key) { return eng::SettingsFile::ReadText(s, sec, key); };
+    auto t1 = text("houseAds", "baseUrl"), t2 = text("houseAds", "appId"), t3 = text("houseAds", "none"),
+         t4 = text("nothing", "at all"), t5 = text("links", "appA");
+    auto n = eng::SettingsFile::ReadNumber(s, "houseAds", "delay");
+    auto i1 = eng::SettingsFile::ReadInteger(s, "houseAds", "count"),
+         i2 = eng::SettingsFile::ReadInteger(s, "houseAds", "big");
+    auto f1 = eng::SettingsFile::ReadFlag(s, "houseAds", "on"), f2 = eng::SettingsFile::ReadFlag(s, "voice"),
+         f3 = eng::SettingsFile::ReadFlag(s, "absent");
+    auto sec1 = eng::SettingsFile::ReadSection(s, "houseAds"), sec2 = eng::SettingsFile::ReadSection(s, "links");
+    logs.clear();
+    Case cases[] = {
+        {"a text", t1.found, Found::value, t1.held, "http://a"},
+        {"a number asked as text", t2.found, Found::wrongKind, t2.held, 7},
+        {"a missing key", t3.found, Found::missing, t3.held, nullptr},
+        {"a missing section", t4.found, Found::missing, t4.held, nullptr},
+        {"a section that is no object", t5.found, Found::sectionNotObject, t5.held, "not an object"},
+        {"a number", n.found, Found::value, n.held, 2.5},
+        {"a whole number", i1.found, Found::value, i1.held, 3},
+        {"a whole number too big to hold", i2.found, Found::wrongKind, i2.held, 18446744073709551615ull},
+        {"a flag", f1.found, Found::value, f1.held, true},
+        {"a top-level text asked as flag", f2.found, Found::wrongKind, f2.held, "yes"},
+        {"a missing top-level flag", f3.found, Found::missing, f3.held, nullptr},
+        {"a section", sec1.found, Found::value, sec1.held, s["houseAds"]},
+        {"a section that is a text", sec2.found, Found::wrongKind, sec2.held, "not an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.found, c.expected);
+        if (c.expectedHeld.is_null())
+            EXPECT_EQ(c.held, nullptr);
+        else {
+            ASSERT_NE(c.held, nullptr);
+            EXPECT_EQ(*c.held, c.expectedHeld);
+        }
+    }
+    EXPECT_EQ(t1.value, "http://a");
+    EXPECT_EQ(n.value, 2.5);
+    EXPECT_EQ(i1.value, 3);
+    EXPECT_EQ(f1.value, true);
+    EXPECT_FALSE(t2.value || t5.value || i2.value || f2.value);
+    EXPECT_TRUE(logs.empty());
+
+    // The house rule in a reader's words: missing is said once, however often it is read; the wrong kind every time.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_FALSE(t3.Or("setting houseAds.none is not set", "setting houseAds.none is not a text"));
+        EXPECT_FALSE(t2.Or("setting houseAds.appId is not set", "setting houseAds.appId is not a text"));
+        EXPECT_EQ(t1.Or("unused", "unused"), "http://a");
+    }
+    EXPECT_EQ(CountLogged("info: setting houseAds.none is not set"), 1);
+    EXPECT_EQ(CountLogged("error: setting houseAds.appId is not a text"), 2);
+    EXPECT_EQ(logs.size(), 3u);
+}
+
 // A settings file adds to the shipped settings: what it does not name stays as shipped.
 TEST_F(SettingsTest, AFileGoesOverTheShippedSettingsObjectByObject) {
     const auto shipped = nlohmann::json::parse(R"({

@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/host/EngineComponents.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIRect.h"
 #include "platform/runtime/BackgroundWork.h"
-#include "platform/runtime/EngineComponents.h"
 #include "platform/runtime/Flags.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Assets.h"
+#include "platform/runtime/Assets.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/ComponentRegistry.h"
 #include "platform/runtime/GameObject.h"
@@ -42,7 +42,7 @@ public:
     eng::ObjectHandle target;
     eng::TemplatePtr templ;
 
-    std::function<void()> onStart, onUpdate, onTick, onMouseDown, onInvisible, onDestroy;
+    std::function<void()> onStart, onUpdate, onTick, onMouseDown, onInvisible, onDestroy, onQuit;
     int updates = 0, ticks = 0, pings = 0;
 
     void Record(const std::string& call) { ProbeCalls().push_back(label + ":" + call); }
@@ -68,7 +68,10 @@ public:
         Record("OnBecameInvisible");
         if (onInvisible) onInvisible();
     }
-    void OnApplicationQuit() override { Record("OnApplicationQuit"); }
+    void OnApplicationQuit() override {
+        Record("OnApplicationQuit");
+        if (onQuit) onQuit();
+    }
     void OnDestroy() override {
         Record("OnDestroy");
         if (onDestroy) onDestroy();

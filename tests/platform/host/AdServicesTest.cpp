@@ -5,15 +5,16 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/host/AdServices.h"
 #include "platform/input/BoxCollider2D.h"
+#include "platform/input/Input.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TestAdNetwork.h"
 #include "platform/render/UIRect.h"
 #include "platform/render/UIText.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/AdServices.h"
 #include "platform/services/FileAnalytics.h"
 #include "platform/services/Files.h"
-#include "platform/services/TestAdNetwork.h"
 #include "platform/support/Probe.h"
 
 using namespace eng;

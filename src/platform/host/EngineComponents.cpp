@@ -1,9 +1,9 @@
-#include "platform/runtime/EngineComponents.h"
+#include "platform/host/EngineComponents.h"
 
 #include "platform/input/BoxCollider2D.h"
+#include "platform/input/EventSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
-#include "platform/render/EventSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UIButton.h"
 #include "platform/render/UIImage.h"

@@ -1,4 +1,4 @@
-#include "platform/services/TestAdNetwork.h"
+#include "platform/render/TestAdNetwork.h"
 
 #include <limits>
 

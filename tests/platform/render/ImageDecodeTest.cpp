@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/render/CodeTextures.h"
-#include "platform/services/ImageDownload.h"
+#include "platform/render/ImageDownload.h"
 #include "platform/support/PlatformTest.h"
 #include "support/HostilePictures.h"
 #include "support/Pictures.h"

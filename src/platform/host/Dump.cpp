@@ -1,4 +1,4 @@
-#include "platform/runtime/Dump.h"
+#include "platform/host/Dump.h"
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Flags.h"

@@ -1,4 +1,4 @@
-#include "platform/render/EventSystem.h"
+#include "platform/input/EventSystem.h"
 
 #include <algorithm>
 #include <vector>
@@ -46,10 +46,9 @@ static bool IsUnder(const GameObject& o, const GameObject* root) {
 }
 
 GameObject* EventSystem::RaycastUI(const Vec2& screen, const GameObject* within) {
-    auto& e = Engine::Instance();
     GameObject* best = nullptr;
     int bestOrder = 0;
-    for (auto* r : e.uiRects) {
+    for (auto* r : UIRect::All()) {
         GameObject& o = r->GetGameObject();
         if (!o.ActiveInHierarchy() || o.IsMarkedForDestroy()) continue;
         if (within && !IsUnder(o, within)) continue;

@@ -1,4 +1,4 @@
-#include "platform/services/ImageDownload.h"
+#include "platform/render/ImageDownload.h"
 
 #include "platform/services/CappedGet.h"
 

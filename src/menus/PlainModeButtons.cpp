@@ -1,0 +1,7 @@
+#include "menus/PlainModeButtons.h"
+
+#include "menus/ModeButton.h"
+
+void PlainModeButton::OnMouseDown() {
+    ModeButton::PressPlain();
+}
