@@ -10,7 +10,7 @@ using ObjectId = uint64_t;
 class ObjectHandle {
 public:
     ObjectHandle() = default;
-    ObjectHandle(GameObject* object);  // NOLINT: handles are made from raw objects everywhere
+    ObjectHandle(GameObject* object);  // NOLINT(google-explicit-constructor): converts from a raw object on purpose
     GameObject* Get() const;
     GameObject* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
