@@ -684,12 +684,12 @@ void Engine::SetSettings(Json s) {
     host_->ApplyDeviceSettings(settings_);
 }
 
-AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
+AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork>&& network) {
     adNetwork_ = &host_->SetAdNetwork(std::move(network));
     return *adNetwork_;
 }
 
-Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics> sink) {
+Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics>&& sink) {
     analytics_ = &host_->SetAnalytics(std::move(sink));
     return *analytics_;
 }
