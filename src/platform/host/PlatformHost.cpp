@@ -1,5 +1,8 @@
 #include "platform/host/PlatformHost.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -13,6 +16,7 @@
 #include "platform/runtime/SceneLoader.h"
 #include "platform/services/BoundedJson.h"
 #include "platform/services/Files.h"
+#include "platform/services/Settings.h"
 
 namespace eng {
 
@@ -183,6 +187,48 @@ bool PlatformHost::DrawIfChanged() {
     shownDigest_ = digest;
     redraw_ = false;
     return true;
+}
+
+void PlatformHost::ApplyDeviceSettings(const Json& settings) {
+    SettingsFile::DeviceSettings devices = SettingsFile::ReadDeviceSettings(settings);
+    http->options.caFile = devices.caFile;
+    voice->enabled = devices.voice;
+    if (!voice->enabled) voice->Hush();
+}
+
+AdNetwork& PlatformHost::SetAdNetwork(std::unique_ptr<AdNetwork>&& network) {
+    adNetwork = network ? std::move(network) : std::make_unique<NullAdNetwork>();
+    return *adNetwork;
+}
+
+Analytics& PlatformHost::SetAnalytics(std::unique_ptr<Analytics>&& sink) {
+    analytics = sink ? std::move(sink) : std::make_unique<NullAnalytics>();
+    return *analytics;
+}
+
+Camera* PlatformHost::MainCamera() const {
+    for (auto* c : Camera::All())
+        if (c->GetGameObject().tag == "MainCamera" && c->IsActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void PlatformHost::Draw() {
+    if (SDL_Renderer* r = backend->Renderer()) renderer2d->Draw(engine_, r);
+}
+
+bool PlatformHost::Screenshot(const std::string& path) {
+    SDL_Renderer* r = backend->Renderer();
+    if (!r) return false;
+    Draw();
+    redraw_ = true;  // the renderer holds this picture now, not the one on the screen
+    int w = ScreenWidth(), h = ScreenHeight();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    if (!ok) Debug::LogError("could not write screenshot " + path + ": " + SDL_GetError());
+    return ok;
 }
 
 }  // namespace eng

@@ -71,6 +71,21 @@ public:
     bool RequestsPending() const override { return http->Pending() > 0; }
     void WaitForEvent(double seconds) override { backend->WaitForEvent(seconds); }
 
+    void ApplyDeviceSettings(const Json& settings) override;
+    AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork>&& network) override;
+    Analytics& SetAnalytics(std::unique_ptr<Analytics>&& sink) override;
+    void Inject(const PointerEvent& e) override { injected.pointers.push_back(e); }
+    void InjectBack() override { injected.backDown = true; }
+    void InjectWindow(bool shown) override { (shown ? injected.shown : injected.hidden) = true; }
+    bool BackKeyDown() const override { return frameInput.backDown; }
+    const InputFrame& FrameInput() const override { return frameInput; }
+    void OpenURL(const std::string& url) override { backend->OpenURL(url); }
+    int ScreenWidth() const override { return backend->Width(); }
+    int ScreenHeight() const override { return backend->Height(); }
+    Camera* MainCamera() const override;
+    void Draw() override;
+    bool Screenshot(const std::string& path) override;
+
     // The topmost collider under a viewport point, as drawn: higher order, then nearer the camera, then newer.
     GameObject* HitCollider(const Vec2& viewport) const;
 
@@ -90,7 +105,7 @@ private:
     bool redraw_ = true;
 };
 
-// The backend that Engine::Wake reaches from other threads, for as long as it is there.
+// The backend that WakeHost (Engine::Wake) reaches from other threads, for as long as it is there.
 void SetWakeTarget(Backend* backend);
 void ForgetWakeTarget(Backend* backend);
 

@@ -669,4 +669,79 @@ long long Engine::Now() const {
     return static_cast<long long>(std::time(nullptr));
 }
 
+// The public calls that reach a device go through the host, which holds the devices above runtime.
+
+void Engine::Wake() {
+    WakeHost();
+}
+
+std::string Engine::DefaultAssetDir() {
+    return DefaultHostAssetDir();
+}
+
+void Engine::SetSettings(Json s) {
+    settings_ = std::move(s);
+    host_->ApplyDeviceSettings(settings_);
+}
+
+AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork>&& network) {
+    adNetwork_ = &host_->SetAdNetwork(std::move(network));
+    return *adNetwork_;
+}
+
+Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics>&& sink) {
+    analytics_ = &host_->SetAnalytics(std::move(sink));
+    return *analytics_;
+}
+
+void Engine::Inject(const PointerEvent& e) {
+    host_->Inject(e);
+}
+void Engine::InjectBack() {
+    host_->InjectBack();
+}
+void Engine::InjectWindow(bool shown) {
+    host_->InjectWindow(shown);
+}
+bool Engine::BackKeyDown() const {
+    return host_->BackKeyDown();
+}
+const InputFrame& Engine::FrameInput() const {
+    return host_->FrameInput();
+}
+
+// Only web and store links leave the game, and none with control characters in them; the host opens what
+// passes.
+void Engine::OpenURL(const std::string& url) {
+    std::string lower;
+    for (char ch : url) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    static const char* allowed[] = {"http://", "https://", "market://", "itms-apps://", "itms-appss://"};
+    bool ok = std::any_of(std::begin(allowed), std::end(allowed),
+                          [&](const char* p) { return lower.rfind(p, 0) == 0 && lower.size() > std::strlen(p); });
+    for (char ch : url)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ok = false;
+    if (!ok) {
+        Debug::LogError("refused to open link (only http, https and store links open): " + url);
+        return;
+    }
+    host_->OpenURL(url);
+}
+
+int Engine::ScreenWidth() const {
+    return host_->ScreenWidth();
+}
+int Engine::ScreenHeight() const {
+    return host_->ScreenHeight();
+}
+Camera* Engine::MainCamera() const {
+    return host_->MainCamera();
+}
+
+void Engine::Draw() {
+    host_->Draw();
+}
+bool Engine::Screenshot(const std::string& path) {
+    return host_->Screenshot(path);
+}
+
 }  // namespace eng

@@ -195,9 +195,10 @@ public:
     // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).
     AdNetwork& GetAdNetwork() { return *adNetwork_; }
     Analytics& GetAnalytics() { return *analytics_; }
-    // Installs an implementation and returns it; null puts the null one back.
-    AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork> network);
-    Analytics& SetAnalytics(std::unique_ptr<Analytics> sink);
+    // Installs an implementation and returns it; null puts the null one back. Taken by rvalue reference, so
+    // that the pointer is only destroyed by the caller, which sees the whole type (runtime does not).
+    AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork>&& network);
+    Analytics& SetAnalytics(std::unique_ptr<Analytics>&& sink);
 
     // A system screen in front of the app, as a full-screen ad is on a phone. While a cover is up the app
     // stands still under it: no game time passes, and no scene load, Start, Update, schedule, routine, tween

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,9 @@ class Renderer2D;
 class HttpClient;
 class AdNetwork;
 class Analytics;
+class Camera;
+struct PointerEvent;
+struct InputFrame;
 
 // What the platform's events of one frame mean to the frame's order (the events themselves stay above).
 struct PlatformEvents {
@@ -96,10 +100,34 @@ public:
     // Work in flight that a finished frame must poll for (web requests).
     virtual bool RequestsPending() const = 0;
     virtual void WaitForEvent(double seconds) = 0;  // between frames: until a platform event, at most seconds
+
+    // The engine's public calls that reach a device, for Engine's members of the same names.
+    // The settings of the devices themselves (HTTP's certificates, spoken prompts) take effect at once.
+    virtual void ApplyDeviceSettings(const Json& settings) = 0;
+    // The device in place from now on (null: the one that does nothing); network or sink is moved from.
+    virtual AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork>&& network) = 0;
+    virtual Analytics& SetAnalytics(std::unique_ptr<Analytics>&& sink) = 0;
+    // What a script or a test injects for the next frame, and the frame's input as read.
+    virtual void Inject(const PointerEvent& e) = 0;
+    virtual void InjectBack() = 0;
+    virtual void InjectWindow(bool shown) = 0;
+    virtual bool BackKeyDown() const = 0;
+    virtual const InputFrame& FrameInput() const = 0;
+    virtual void OpenURL(const std::string& url) = 0;  // a link already checked by the engine
+    virtual int ScreenWidth() const = 0;
+    virtual int ScreenHeight() const = 0;
+    virtual Camera* MainCamera() const = 0;
+    virtual void Draw() = 0;
+    virtual bool Screenshot(const std::string& path) = 0;
 };
 
 // The one factory of devices (platform/host/MakeHost.cpp): the backend asked for (or an off-screen one), the
 // asset store, sound, prompts, preferences, the renderer, HTTP and the null ad network and analytics.
 std::unique_ptr<Host> MakeHost(Engine& engine, EngineOptions& options);
+
+// Process-wide, for Engine's static members (platform/host): ends the wait between frames of the engine
+// there is, from any thread; and where an engine made with no asset folder of its own takes its assets.
+void WakeHost();
+std::string DefaultHostAssetDir();
 
 }  // namespace eng
