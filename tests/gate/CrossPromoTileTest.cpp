@@ -6,8 +6,10 @@
 #include "gate/PromoServer.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/BackgroundWork.h"
 #include "platform/runtime/Flags.h"
 #include "platform/runtime/Random.h"
+#include "platform/services/HttpClient.h"
 #include "support/HostilePictures.h"
 
 // The cross-promotion tile of "Home" against a list endpoint of the test's own.
@@ -30,6 +32,15 @@ protected:
         ContantsScript::isEndlessMode = endless;
         ASSERT_TRUE(engine().LoadSceneNow("Home"));
         RunFor(std::chrono::milliseconds(400));
+        // Natively the list and its picture are in well before that; under an emulator on a busy machine they
+        // can take longer, so frames go on until nothing has been in flight for a few frames (at most 20 s).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int quiet = 0; quiet < 5 && std::chrono::steady_clock::now() < end;) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const bool busy = engine().GetHttp().Pending() > 0 || eng::BackgroundWork::Pending() > 0;
+            quiet = busy ? 0 : quiet + 1;
+        }
     }
     void RunFor(std::chrono::milliseconds wall) {
         auto end = std::chrono::steady_clock::now() + wall;
