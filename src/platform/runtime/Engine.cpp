@@ -62,16 +62,7 @@ Engine::Engine(EngineOptions options)
     gEngine = this;
     framesAskedAt_.reserve(64);
     host_ = MakeHost(*this, options);
-    EngineDevices d = host_->Devices();
-    backend_ = d.backend;
-    assets_ = d.assets;
-    audio_ = d.audio;
-    voice_ = d.voice;
-    prefs_ = d.prefs;
-    renderer2d_ = d.renderer2d;
-    http_ = d.http;
-    adNetwork_ = d.adNetwork;
-    analytics_ = d.analytics;
+    devices_ = host_->Devices();
     loader_ = std::make_unique<SceneLoader>(*host_, [this](const std::string& name) { return NewDetached(name); });
     // Room for a busy screen from the start: lists that grow to a new peak in the middle of play allocate there.
     spareIdNodes_.reserve(1024);
@@ -685,13 +676,13 @@ void Engine::SetSettings(Json s) {
 }
 
 AdNetwork& Engine::SetAdNetwork(std::unique_ptr<AdNetwork>&& network) {
-    adNetwork_ = &host_->SetAdNetwork(std::move(network));
-    return *adNetwork_;
+    devices_.adNetwork = &host_->SetAdNetwork(std::move(network));
+    return *devices_.adNetwork;
 }
 
 Analytics& Engine::SetAnalytics(std::unique_ptr<Analytics>&& sink) {
-    analytics_ = &host_->SetAnalytics(std::move(sink));
-    return *analytics_;
+    devices_.analytics = &host_->SetAnalytics(std::move(sink));
+    return *devices_.analytics;
 }
 
 void Engine::Inject(const PointerEvent& e) {

@@ -168,7 +168,7 @@ public:
 
     Scheduler& GetScheduler() { return scheduler_; }
     TweenManager& GetTweens() { return tweens_; }
-    AssetStore& GetAssets() { return *assets_; }
+    AssetStore& GetAssets() { return *devices_.assets; }
     // Decodes a template's pictures on worker threads from the end of the first frame in which time runs (what
     // comes in game time does not come while a how-to-play card holds time still), so that it is ready when
     // drawn; they are kept for the scene's life. A run that draws no frame (headless, screenshots only) decodes
@@ -184,17 +184,17 @@ public:
     // again (tools that change template files while running). Clearing the asset store's list alone would
     // keep a template that names itself alive through its prototype.
     void ForgetTemplates();
-    AudioSystem& GetAudio() { return *audio_; }
+    AudioSystem& GetAudio() { return *devices_.audio; }
     // Spoken prompts, one at a time; on while the "voice" setting says true.
-    VoiceChannel& GetVoice() { return *voice_; }
-    Preferences& GetPrefs() { return *prefs_; }
-    Backend& GetBackend() { return *backend_; }
-    Renderer2D& GetRenderer2D() { return *renderer2d_; }
+    VoiceChannel& GetVoice() { return *devices_.voice; }
+    Preferences& GetPrefs() { return *devices_.prefs; }
+    Backend& GetBackend() { return *devices_.backend; }
+    Renderer2D& GetRenderer2D() { return *devices_.renderer2d; }
     // Web requests, moved along in step 1 of every frame.
-    HttpClient& GetHttp() { return *http_; }
+    HttpClient& GetHttp() { return *devices_.http; }
     // The ad network and analytics sink: null ones unless another was installed (a phone build, tests).
-    AdNetwork& GetAdNetwork() { return *adNetwork_; }
-    Analytics& GetAnalytics() { return *analytics_; }
+    AdNetwork& GetAdNetwork() { return *devices_.adNetwork; }
+    Analytics& GetAnalytics() { return *devices_.analytics; }
     // Installs an implementation and returns it; null puts the null one back. Taken by rvalue reference, so
     // that the pointer is only destroyed by the caller, which sees the whole type (runtime does not).
     AdNetwork& SetAdNetwork(std::unique_ptr<AdNetwork>&& network);
@@ -259,15 +259,7 @@ private:
     Json settings_;
     // The floors above, and the devices they made (owned by the host, which outlives every object).
     std::unique_ptr<Host> host_;
-    Backend* backend_ = nullptr;
-    AssetStore* assets_ = nullptr;
-    AudioSystem* audio_ = nullptr;
-    VoiceChannel* voice_ = nullptr;
-    Preferences* prefs_ = nullptr;
-    Renderer2D* renderer2d_ = nullptr;
-    HttpClient* http_ = nullptr;
-    AdNetwork* adNetwork_ = nullptr;
-    Analytics* analytics_ = nullptr;
+    EngineDevices devices_;
     std::unique_ptr<SceneLoader> loader_;
     Scheduler scheduler_;
     TweenManager tweens_;

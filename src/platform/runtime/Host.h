@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/runtime/Assets.h"
+#include "platform/runtime/EngineDevices.h"
 #include "platform/runtime/FieldCodec.h"
 
 namespace eng {
@@ -32,19 +33,6 @@ struct PlatformEvents {
     bool shown = false;
     bool redraw = false;  // what the screen showed is gone (a new size, a reset renderer, the window back)
     bool input = false;   // a press, a release or the back key
-};
-
-// The devices the engine hands out, owned by the host; plain pointers so that runtime needs no complete type.
-struct EngineDevices {
-    Backend* backend = nullptr;
-    AssetStore* assets = nullptr;
-    AudioSystem* audio = nullptr;
-    VoiceChannel* voice = nullptr;
-    Preferences* prefs = nullptr;
-    Renderer2D* renderer2d = nullptr;
-    HttpClient* http = nullptr;
-    AdNetwork* adNetwork = nullptr;
-    Analytics* analytics = nullptr;
 };
 
 // What the scene loader asks of the floors above it: asset files, pictures, sounds, the template cache.
