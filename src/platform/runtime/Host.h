@@ -11,16 +11,7 @@ namespace eng {
 
 class Engine;
 struct EngineOptions;
-class GameObject;
-class Backend;
-class AssetStore;
-class AudioSystem;
-class VoiceChannel;
-class Preferences;
-class Renderer2D;
-class HttpClient;
-class AdNetwork;
-class Analytics;
+class GameObject;  // the devices are declared with EngineDevices
 class Camera;
 struct PointerEvent;
 struct InputFrame;
